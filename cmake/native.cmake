@@ -1,0 +1,34 @@
+# The native build: the installer's routines and the kit's portable logic under test, against the
+# platform double, with AddressSanitizer and UndefinedBehaviorSanitizer.
+option(TALLOWIN_SANITIZE "Build the native tests with ASan and UBSan" ON)
+if(TALLOWIN_SANITIZE)
+  set(sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  foreach(target tallowin_installer tallowin_platform_portable)
+    target_compile_options(${target} PRIVATE ${sanitize})
+  endforeach()
+endif()
+
+find_package(GTest REQUIRED)
+enable_testing()
+
+add_library(tallowin_platform_double STATIC tests/double/platform_double.cpp)
+target_include_directories(tallowin_platform_double PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(tallowin_platform_double PRIVATE
+  TALLOWIN_WINDOW_DIR="${CMAKE_SOURCE_DIR}/resources/window")
+target_link_libraries(tallowin_platform_double PUBLIC tallowin_platform_portable)
+
+file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+add_executable(unit_tests ${unit_tests})
+target_include_directories(unit_tests SYSTEM PRIVATE ${TALLOWIN_THIRD_PARTY_INCLUDE})
+target_compile_definitions(unit_tests PRIVATE TALLOWIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(unit_tests PRIVATE
+  -Wl,--start-group tallowin_installer tallowin_platform_double tallowin_platform_portable -Wl,--end-group
+  GTest::gtest GTest::gtest_main)
+if(TALLOWIN_SANITIZE)
+  target_compile_options(tallowin_platform_double PRIVATE ${sanitize})
+  target_compile_options(unit_tests PRIVATE ${sanitize})
+  target_link_options(unit_tests PRIVATE ${sanitize})
+endif()
+
+include(GoogleTest)
+gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,80 @@
+// The form runtime's text, date-time, automation, shell, compression, sound and resource services.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/text.h"
+
+namespace platform {
+
+// ---- Texts (portable: platform/textops.cpp) ------------------------------------------------------
+
+// Replaces every occurrence of `what` in `text` by `with`, comparing byte for byte; the scan steps
+// over double-byte characters as units, so no match starts on a character's second byte, and text
+// put in is never searched again.
+Text replaceText(const Text& text, const Text& what, const Text& with);
+
+// The pieces of `text` before each occurrence of `separator`, followed by the rest after the last
+// occurrence when that rest is not empty; at most `limit` pieces, the rest of the text dropped.
+std::vector<Text> splitText(const Text& text, const Text& separator, int limit);
+
+// A local date and time to the second.
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// The current local date and time.
+DateTime currentTime();
+
+// Mode 1: "<year>年<month>月<day>日" then, when the second is not 0, "<h>时<m>分<s>秒"; else when the
+// minute is not 0, "<h>时<m>分"; else when the hour is not 0, "<h>时"; numbers without leading zeros.
+Text timeToText(const DateTime& time, int mode);
+
+// ---- Automation objects --------------------------------------------------------------------------
+
+// CoInitialize(nullptr) and CoUninitialize, called directly.
+void coInitialize();
+void coUninitialize();
+
+// An automation object or a value that it answered; empty when a call failed. Released when the
+// last reference goes.
+class ComObject;
+using ComRef = std::shared_ptr<ComObject>;
+
+// The object of the ProgID, or empty when it cannot be created.
+ComRef createComObject(const Text& progId);
+// Calls a method with one text argument; the object it answers, or empty when the call fails.
+ComRef callComMethod(const ComRef& object, const Text& method, const Text& argument);
+// A property's value as a double: 0.0 when the object is empty, the read fails or the value does
+// not convert. `ok` tells whether a value was read.
+double readComProperty(const ComRef& object, const Text& property, bool* ok = nullptr);
+
+// ---- Shell ----------------------------------------------------------------------------------------
+
+// Saves a shell link at `linkPath` with ".lnk" appended, pointing at `target`; true when saved.
+bool createShortcut(const Text& linkPath, const Text& target);
+
+// The ZIP control: unpacks every entry of the archive into `directory`, overwriting files of the
+// same name; answers 1 on success and 0 on any failure.
+int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
+
+// Plays an in-memory WAVE file once on the system's own thread and returns at once.
+void playSound(const Bytes& wave);
+// Stops whatever sound plays.
+void stopSound();
+
+// ---- Embedded data --------------------------------------------------------------------------------
+
+// The bytes of an embedded byte record carried by the installer (a 32-bit count of 1, a 32-bit
+// length, then the bytes); empty when the record is missing or malformed.
+Bytes embeddedRecord(const char* name);
+
+// Reads the bytes out of a record image: empty when the count is not 1 or the length runs past
+// the image.
+Bytes bytesOfRecord(const Bytes& record);
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The form runtime's portable text services.
+#include <cstdio>
+
+#include "platform/services.h"
+
+namespace platform {
+
+namespace {
+// A byte of 0x80 or above starts a double-byte character in code page 936.
+bool leadsDoubleByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+}  // namespace
+
+Text replaceText(const Text& text, const Text& what, const Text& with) {
+  if (what.empty()) return text;
+  Text out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, what.size(), what) == 0) {
+      out += with;
+      i += what.size();
+      continue;
+    }
+    const std::size_t step = leadsDoubleByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    out.append(text, i, step);
+    i += step;
+  }
+  return out;
+}
+
+std::vector<Text> splitText(const Text& text, const Text& separator, int limit) {
+  std::vector<Text> pieces;
+  if (limit <= 0) return pieces;
+  if (separator.empty()) {
+    if (!text.empty()) pieces.push_back(text);
+    return pieces;
+  }
+  std::size_t start = 0;
+  while (static_cast<int>(pieces.size()) < limit) {
+    const std::size_t at = text.find(separator, start);
+    if (at == Text::npos) {
+      if (start < text.size()) pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  return pieces;
+}
+
+Text timeToText(const DateTime& t, int mode) {
+  char buffer[96];
+  if (mode != 1) {
+    std::snprintf(buffer, sizeof buffer, "%d-%d-%d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%d年%d月%d日", t.year, t.month, t.day);
+  Text out = buffer;
+  if (t.second != 0) {
+    std::snprintf(buffer, sizeof buffer, "%d时%d分%d秒", t.hour, t.minute, t.second);
+    out += buffer;
+  } else if (t.minute != 0) {
+    std::snprintf(buffer, sizeof buffer, "%d时%d分", t.hour, t.minute);
+    out += buffer;
+  } else if (t.hour != 0) {
+    std::snprintf(buffer, sizeof buffer, "%d时", t.hour);
+    out += buffer;
+  }
+  return out;
+}
+
+Bytes bytesOfRecord(const Bytes& record) {
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(record[at]) | static_cast<std::uint32_t>(record[at + 1]) << 8 |
+           static_cast<std::uint32_t>(record[at + 2]) << 16 | static_cast<std::uint32_t>(record[at + 3]) << 24;
+  };
+  if (record.size() < 8 || u32(0) != 1) return {};
+  const std::uint64_t length = u32(4);
+  if (length > record.size() - 8) return {};
+  return Bytes(record.begin() + 8, record.begin() + 8 + static_cast<std::ptrdiff_t>(length));
+}
+
+}  // namespace platform

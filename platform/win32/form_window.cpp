@@ -1,0 +1,307 @@
+#include "platform/win32/form_window.h"
+
+#include <windowsx.h>
+
+#include "platform/win32/edit_host.h"
+#include "platform/win32/encoding.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/runtime.h"
+
+namespace platform::win32 {
+
+namespace {
+constexpr wchar_t kWindowClass[] = L"TallowinSetupWindow";
+// Posted once per batch of changes, so that many property writes cost one redraw.
+constexpr UINT kComposeMessage = WM_APP + 1;
+// Timer ids of the timer controls: this base plus the control's index.
+constexpr UINT_PTR kTimerBase = 0x7100;
+
+FormWindow* active = nullptr;
+}  // namespace
+
+FormWindow* FormWindow::current() { return active; }
+
+FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& handlers)
+    : model_(std::make_unique<ui::FormModel>(std::move(tmpl))), renderer_([](const std::string& name) {
+        return resourceBytes(name);
+      }) {
+  for (const EventBinding& b : handlers) handlers_[b.handlerName] = b.handler;
+  model_->onEvent = [this](int index, int event) { dispatch(index, event); };
+  model_->onChange = [this](int index, int property) { onModelChange(index, property); };
+  model_->onCaptionButton = [this](const std::string& role) { captionCommand(role); };
+  active = this;
+}
+
+FormWindow::~FormWindow() {
+  edits_.clear();
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (active == this) active = nullptr;
+}
+
+bool FormWindow::create() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &FormWindow::windowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"APPICON");
+  wc.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"APPICON", IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.lpszClassName = kWindowClass;
+  RegisterClassExW(&wc);
+
+  const ui::WindowSpec& w = model_->tmpl().window;
+  // Centred on the primary screen, whatever place the template stores.
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - w.height) / 2;
+  hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_APPWINDOW, kWindowClass, wideFrom936(model_->caption()).c_str(),
+                          WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, left, top, w.width, w.height, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), this);
+  if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
+  for (int i = 0; i < model_->count(); ++i) {
+    if (model_->control(i).spec->kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_);
+  }
+  return true;
+}
+
+void FormWindow::fireCreatedAndShow() {
+  const auto& events = model_->tmpl().window.events;
+  auto created = events.find(event::kCreated);
+  if (created != events.end()) {
+    auto h = handlers_.find(created->second);
+    if (h != handlers_.end()) h->second();
+  }
+  composeNow();
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  placeEditHosts();
+}
+
+void FormWindow::composeNow() {
+  composePending_ = false;
+  if (!hwnd_ || !renderer_.compose(*model_, surface_)) return;
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  POINT position{r.left, r.top};
+  SIZE size{surface_.width(), surface_.height()};
+  POINT source{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  HDC screen = GetDC(nullptr);
+  UpdateLayeredWindow(hwnd_, screen, &position, &size, surface_.dc(), &source, 0, &blend, ULW_ALPHA);
+  ReleaseDC(nullptr, screen);
+}
+
+void FormWindow::scheduleCompose() {
+  if (composePending_ || !hwnd_) return;
+  composePending_ = PostMessageW(hwnd_, kComposeMessage, 0, 0) != FALSE;
+}
+
+void FormWindow::dispatch(int index, int event) {
+  const auto& events = model_->control(index).spec->events;
+  auto it = events.find(event);
+  if (it == events.end()) return;
+  auto h = handlers_.find(it->second);
+  if (h != handlers_.end()) h->second();
+}
+
+void FormWindow::onModelChange(int index, int property) {
+  if (index == ui::FormModel::kWindow) {
+    if (property == prop::kWindowCaption && hwnd_) SetWindowTextW(hwnd_, wideFrom936(model_->caption()).c_str());
+    return;
+  }
+  if (index >= 0) {
+    const ui::Kind kind = model_->control(index).spec->kind;
+    if (kind == ui::Kind::Timer) {
+      if (property == prop::kTimerPeriod) updateTimer(index);
+      return;
+    }
+    if (kind == ui::Kind::Zip) return;
+    if (kind == ui::Kind::EditBox && property == prop::kEditContent) {
+      auto it = edits_.find(index);
+      if (it != edits_.end()) it->second->contentChanged();
+    }
+    // Places and visibility decide where the edit boxes' own windows stand.
+    if (property >= prop::kLeft && property <= prop::kVisible) placeEditHosts();
+    if (property == prop::kFrameShown && kind == ui::Kind::ShapeFrame) placeEditHosts();
+  }
+  scheduleCompose();
+}
+
+void FormWindow::placeEditHosts() {
+  for (auto& [index, host] : edits_) host->place();
+}
+
+void FormWindow::updateTimer(int index) {
+  if (!hwnd_) return;
+  const std::int32_t period = model_->get(index, prop::kTimerPeriod).toInt();
+  const UINT_PTR id = kTimerBase + static_cast<UINT_PTR>(index);
+  if (period > 0) {
+    SetTimer(hwnd_, id, static_cast<UINT>(period), nullptr);
+  } else {
+    KillTimer(hwnd_, id);
+  }
+}
+
+void FormWindow::captionCommand(const std::string& role) {
+  if (role == "close") {
+    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (role == "min") {
+    ShowWindow(hwnd_, SW_MINIMIZE);
+  }
+  // The window has a fixed size: maximise and restore have nothing to do.
+}
+
+void FormWindow::pointerMoved(LPARAM lParam) {
+  if (!trackingLeave_) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+    trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+  }
+  model_->pointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || !self->hwnd_) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->handle(message, wParam, lParam);
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kComposeMessage:
+      composeNow();
+      return 0;
+    case WM_NCHITTEST: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(hwnd_, &p);
+      // Any spot that no control covers moves the window.
+      if (model_->captionButtonAt(p.x, p.y) != ui::FormModel::kNone ||
+          model_->controlAt(p.x, p.y) != ui::FormModel::kNone) {
+        return HTCLIENT;
+      }
+      return HTCAPTION;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd_, &p);
+        const int at = model_->controlAt(p.x, p.y);
+        const bool clickable = model_->isInteractive(at) && !model_->control(at).spec->events.empty();
+        SetCursor(LoadCursorW(nullptr, clickable ? MAKEINTRESOURCEW(32649) /* IDC_HAND */
+                                                 : MAKEINTRESOURCEW(32512) /* IDC_ARROW */));
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      pointerMoved(lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      trackingLeave_ = false;
+      if (!model_->pressActive()) model_->pointerLeave();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      model_->pointerDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      // A label's handler runs on the press and may have opened a dialog that swallowed the
+      // release; only a press still held is tracked to its release.
+      if (model_->pressActive()) {
+        if (GetKeyState(VK_LBUTTON) & 0x8000) {
+          SetCapture(hwnd_);
+        } else {
+          model_->cancelPress();
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      // Let go of the mouse before the click's handler runs: it may run for a long time.
+      if (GetCapture() == hwnd_) {
+        releasingCapture_ = true;
+        ReleaseCapture();
+        releasingCapture_ = false;
+      }
+      model_->pointerUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (!releasingCapture_ && model_->pressActive()) model_->cancelPress();
+      return 0;
+    case WM_TIMER:
+      if (wParam >= kTimerBase && wParam < kTimerBase + static_cast<UINT_PTR>(model_->count())) {
+        dispatch(static_cast<int>(wParam - kTimerBase), event::kTick);
+        return 0;
+      }
+      break;
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_SHOWWINDOW:
+      placeEditHosts();
+      break;
+    case WM_GETMINMAXINFO:
+      break;
+    case WM_DESTROY:
+      for (int i = 0; i < model_->count(); ++i) {
+        if (model_->control(i).spec->kind == ui::Kind::Timer) KillTimer(hwnd_, kTimerBase + static_cast<UINT_PTR>(i));
+      }
+      // The last window is gone: the message loop ends with code 0.
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace platform::win32
+
+// ---- The form runtime's window operations -----------------------------------------------------------
+
+namespace platform {
+
+namespace {
+std::unique_ptr<win32::FormWindow> mainWindow;
+
+void destroyMainWindow() { mainWindow.reset(); }
+}  // namespace
+
+void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers) {
+  const Bytes json = win32::resourceBytes("template.json");
+  ui::FormTemplate tmpl;
+  std::string error;
+  if (json.empty() ||
+      !ui::parseTemplate(std::string(json.begin(), json.end()), &win32::text936FromUtf8,
+                         [](const std::string& name) { return win32::resourceBytes(name); }, tmpl, error) ||
+      tmpl.window.name != windowName) {
+    win32::runtimeFailure(L"窗口模板无法载入 (window template)");
+  }
+  mainWindow = std::make_unique<win32::FormWindow>(std::move(tmpl), handlers);
+  if (!mainWindow->create()) win32::runtimeFailure(L"窗口无法创建 (window)");
+  win32::addCleanUp(&destroyMainWindow);
+  mainWindow->fireCreatedAndShow();
+}
+
+void runMessageLoop() {
+  if (!mainWindow || !IsWindow(mainWindow->hwnd())) return;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+Value readProperty(ControlName control, int property) {
+  if (!mainWindow) return Value(0);
+  ui::FormModel& model = mainWindow->model();
+  return model.get(model.find(control), property);
+}
+
+void writeProperty(ControlName control, int property, const Value& value) {
+  if (!mainWindow) return;
+  ui::FormModel& model = mainWindow->model();
+  model.set(model.find(control), property, value);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The main window of the form runtime: a layered window that shows what the control model holds
+// and turns window messages into pointer input, control events and timer ticks.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/ui/form_model.h"
+#include "platform/win32/render.h"
+
+namespace platform::win32 {
+
+class EditHost;
+
+class FormWindow {
+ public:
+  FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& handlers);
+  ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Creates the window centred on the primary screen, with its edit boxes and timers; false when
+  // the system refuses.
+  bool create();
+  // Fires the creation event, then shows the window as the handler left it.
+  void fireCreatedAndShow();
+
+  HWND hwnd() const { return hwnd_; }
+  ui::FormModel& model() { return *model_; }
+  // Draws the window into its surface and hands it to the system, at once.
+  void composeNow();
+  const Surface& surface() const { return surface_; }
+
+  // The window in use, or nullptr.
+  static FormWindow* current();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void dispatch(int index, int event);
+  void onModelChange(int index, int property);
+  void scheduleCompose();
+  void placeEditHosts();
+  void updateTimer(int index);
+  void captionCommand(const std::string& role);
+  void pointerMoved(LPARAM lParam);
+
+  std::unique_ptr<ui::FormModel> model_;
+  std::map<std::string, void (*)()> handlers_;
+  HWND hwnd_ = nullptr;
+  Surface surface_;
+  Renderer renderer_;
+  bool composePending_ = false;
+  bool trackingLeave_ = false;
+  bool releasingCapture_ = false;
+  std::map<int, std::unique_ptr<EditHost>> edits_;
+};
+
+}  // namespace platform::win32

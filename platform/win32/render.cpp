@@ -1,0 +1,490 @@
+#include "platform/win32/render.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/ui/icon.h"
+#include "platform/win32/encoding.h"
+#include "platform/win32/gdiplus_api.h"
+
+namespace platform::win32 {
+
+using namespace gdip;
+using ui::Kind;
+
+// ---- Surface -------------------------------------------------------------------------------------
+
+Surface::~Surface() {
+  if (dc_) {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  if (bitmap_) DeleteObject(bitmap_);
+}
+
+bool Surface::resize(int width, int height) {
+  if (width == width_ && height == height_ && bits_) return true;
+  this->~Surface();
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  bits_ = nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap_) return false;
+  dc_ = CreateCompatibleDC(nullptr);
+  old_ = SelectObject(dc_, bitmap_);
+  bits_ = static_cast<std::uint32_t*>(bits);
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+std::uint32_t Surface::pixel(int x, int y) const {
+  if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return bits_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+// ---- Cache ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Image {
+  GpBitmap* bitmap = nullptr;
+  std::vector<std::uint32_t> pixels;  // the memory behind a bitmap made from decoded pixels
+  int width = 0, height = 0;
+};
+
+// A fully decoded, premultiplied copy of an image, so that no stream must outlive it and drawing
+// needs no conversion.
+GpBitmap* decodedCopy(const Api& g, GpBitmap* source) {
+  UINT w = 0, h = 0;
+  g.GdipGetImageWidth(source, &w);
+  g.GdipGetImageHeight(source, &h);
+  GpBitmap* copy = nullptr;
+  if (w == 0 || h == 0 ||
+      g.GdipCreateBitmapFromScan0(static_cast<INT>(w), static_cast<INT>(h), 0, PixelFormat32bppPARGB, nullptr,
+                                  &copy) != Ok) {
+    return nullptr;
+  }
+  GpGraphics* graphics = nullptr;
+  if (g.GdipGetImageGraphicsContext(copy, &graphics) == Ok) {
+    g.GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
+    g.GdipDrawImageRectI(graphics, source, 0, 0, static_cast<INT>(w), static_cast<INT>(h));
+    g.GdipDeleteGraphics(graphics);
+  }
+  return copy;
+}
+
+GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
+  if (bytes.empty()) return nullptr;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return nullptr;
+  if (void* p = GlobalLock(memory)) {
+    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(p));
+    GlobalUnlock(memory);
+  }
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  GpBitmap* source = nullptr;
+  GpBitmap* copy = nullptr;
+  if (g.GdipCreateBitmapFromStream(stream, &source) == Ok) {
+    copy = decodedCopy(g, source);
+    g.GdipDisposeImage(source);
+  }
+  stream->Release();
+  return copy;
+}
+
+void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
+  ui::DecodedImage decoded;
+  if (ui::looksLikeIcon(bytes) && ui::decodeIcon(bytes, want, decoded)) {
+    if (!decoded.png.empty()) {
+      image.bitmap = bitmapFromBytes(g, decoded.png);
+    } else {
+      image.pixels = std::move(decoded.argb);
+      GpBitmap* wrapped = nullptr;
+      if (g.GdipCreateBitmapFromScan0(decoded.width, decoded.height, decoded.width * 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(image.pixels.data()), &wrapped) == Ok) {
+        image.bitmap = decodedCopy(g, wrapped);
+        g.GdipDisposeImage(wrapped);
+      }
+      image.pixels.clear();
+    }
+  } else {
+    image.bitmap = bitmapFromBytes(g, bytes);
+  }
+  if (image.bitmap) {
+    UINT w = 0, h = 0;
+    g.GdipGetImageWidth(image.bitmap, &w);
+    g.GdipGetImageHeight(image.bitmap, &h);
+    image.width = static_cast<int>(w);
+    image.height = static_cast<int>(h);
+  }
+}
+
+ARGB argbOf(const ui::Rgb& c, std::uint8_t alpha = 255) {
+  return static_cast<ARGB>(alpha) << 24 | static_cast<ARGB>(c.r) << 16 | static_cast<ARGB>(c.g) << 8 | c.b;
+}
+
+}  // namespace
+
+struct Renderer::Cache {
+  std::function<Bytes(const std::string&)> source;
+  std::map<std::string, Image> pictures;
+  struct UserImage {
+    Bytes bytes;
+    Image image;
+  };
+  std::map<int, UserImage> userImages;
+  std::map<std::wstring, GpFontFamily*> families;
+  std::map<std::wstring, GpFont*> fonts;
+
+  ~Cache() {
+    const Api* g = api();
+    if (!g) return;
+    for (auto& [name, image] : pictures) {
+      if (image.bitmap) g->GdipDisposeImage(image.bitmap);
+    }
+    for (auto& [index, user] : userImages) {
+      if (user.image.bitmap) g->GdipDisposeImage(user.image.bitmap);
+    }
+    for (auto& [key, font] : fonts) g->GdipDeleteFont(font);
+    for (auto& [name, family] : families) {
+      if (family) g->GdipDeleteFontFamily(family);
+    }
+  }
+
+  const Image* picture(const Api& g, const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = pictures.find(name);
+    if (it == pictures.end()) {
+      Image image;
+      loadImage(g, source(name), 0, image);
+      it = pictures.emplace(name, std::move(image)).first;
+    }
+    return it->second.bitmap ? &it->second : nullptr;
+  }
+
+  const Image* userImage(const Api& g, int index, const Bytes& bytes, int want) {
+    auto it = userImages.find(index);
+    if (it != userImages.end() && it->second.bytes == bytes) return it->second.image.bitmap ? &it->second.image : nullptr;
+    if (it != userImages.end()) {
+      if (it->second.image.bitmap) g.GdipDisposeImage(it->second.image.bitmap);
+      userImages.erase(it);
+    }
+    UserImage user;
+    user.bytes = bytes;
+    loadImage(g, bytes, want, user.image);
+    it = userImages.emplace(index, std::move(user)).first;
+    return it->second.image.bitmap ? &it->second.image : nullptr;
+  }
+
+  GpFontFamily* family(const Api& g, const std::wstring& name) {
+    auto it = families.find(name);
+    if (it != families.end()) return it->second;
+    GpFontFamily* f = nullptr;
+    if (g.GdipCreateFontFamilyFromName(name.c_str(), nullptr, &f) != Ok) f = nullptr;
+    families[name] = f;
+    return f;
+  }
+
+  // The template's face, or the first installed CJK face that can stand in for it.
+  GpFont* font(const Api& g, const ui::FontSpec& spec) {
+    const std::wstring face = wideFrom936(spec.face);
+    const std::wstring key = face + L"|" + std::to_wstring(spec.size) + (spec.bold ? L"|b" : L"|r");
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    std::vector<std::wstring> candidates{face};
+    if (face == L"楷体") candidates.insert(candidates.end(), {L"KaiTi", L"楷体_GB2312", L"STKaiti", L"AR PL UKai CN"});
+    if (face == L"宋体") candidates.insert(candidates.end(), {L"SimSun", L"NSimSun", L"AR PL UMing CN"});
+    candidates.insert(candidates.end(), {L"Microsoft YaHei", L"微软雅黑", L"WenQuanYi Micro Hei",
+                                         L"Noto Sans CJK SC", L"Droid Sans Fallback"});
+    GpFontFamily* chosen = nullptr;
+    for (const auto& name : candidates) {
+      if ((chosen = family(g, name))) break;
+    }
+    GpFontFamily* generic = nullptr;
+    if (!chosen && g.GdipGetGenericFontFamilySansSerif(&generic) == Ok) chosen = generic;
+    GpFont* font = nullptr;
+    if (chosen) {
+      g.GdipCreateFont(chosen, static_cast<REAL>(spec.size), spec.bold ? FontStyleBold : FontStyleRegular, UnitPixel, &font);
+    }
+    fonts[key] = font;
+    return font;
+  }
+};
+
+Renderer::Renderer(std::function<Bytes(const std::string&)> picture) : cache_(std::make_unique<Cache>()) {
+  cache_->source = std::move(picture);
+}
+
+Renderer::~Renderer() = default;
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+namespace {
+
+struct Painter {
+  const Api& g;
+  GpGraphics* graphics;
+  Renderer::Cache* cache;  // NOLINT: a view, owned by the renderer
+  const ui::FormModel& form;
+  GpFont* defaultFont;
+
+  void image(const Image* img, const ui::Rect& r) {
+    if (!img) return;
+    g.GdipDrawImageRectI(graphics, img->bitmap, r.left, r.top, r.width, r.height);
+  }
+
+  void fill(const ui::Rect& r, ARGB colour) {
+    GpSolidFill* brush = nullptr;
+    g.GdipCreateSolidFill(colour, &brush);
+    g.GdipFillRectangleI(graphics, brush, r.left, r.top, r.width, r.height);
+    g.GdipDeleteBrush(brush);
+  }
+
+  void frame(const ui::Rect& r, ARGB colour) {
+    GpPen* pen = nullptr;
+    g.GdipCreatePen1(colour, 1.0f, UnitPixel, &pen);
+    g.GdipDrawRectangleI(graphics, pen, r.left, r.top, r.width - 1, r.height - 1);
+    g.GdipDeletePen(pen);
+  }
+
+  void text(const Text& t, const ui::Rect& r, GpFont* font, ARGB colour, StringAlignment align,
+            StringAlignment lineAlign, bool wrap) {
+    if (t.empty() || !font) return;
+    // Line breaks arrive as CR LF; a lone LF breaks the line, a CR would draw as a box.
+    std::wstring wide = wideFrom936(t);
+    wide.erase(std::remove(wide.begin(), wide.end(), L'\r'), wide.end());
+    GpStringFormat* format = nullptr;
+    g.GdipCreateStringFormat(0, LANG_NEUTRAL, &format);
+    g.GdipSetStringFormatAlign(format, align);
+    g.GdipSetStringFormatLineAlign(format, lineAlign);
+    g.GdipSetStringFormatFlags(format, wrap ? 0 : StringFormatFlagsNoWrap);
+    g.GdipSetStringFormatTrimming(format, StringTrimmingNone);
+    GpSolidFill* brush = nullptr;
+    g.GdipCreateSolidFill(colour, &brush);
+    RectF box(static_cast<REAL>(r.left), static_cast<REAL>(r.top), static_cast<REAL>(r.width),
+              static_cast<REAL>(r.height));
+    g.GdipDrawString(graphics, wide.c_str(), static_cast<INT>(wide.size()), font, &box, format, brush);
+    g.GdipDeleteBrush(brush);
+    g.GdipDeleteStringFormat(format);
+  }
+
+  GpFont* fontOf(const ui::ControlSpec& spec) {
+    return spec.font ? cache->font(g, *spec.font) : defaultFont;
+  }
+
+  const Image* picture(const ui::ControlSpec& spec, const char* role) {
+    auto it = spec.pictures.find(role);
+    return it == spec.pictures.end() ? nullptr : cache->picture(g, it->second);
+  }
+
+  void control(int index) {
+    const ui::Control& c = form.control(index);
+    const ui::ControlSpec& spec = *c.spec;
+    const ui::Rect r = form.rectInWindow(index);
+    switch (spec.kind) {
+      case Kind::ShapeFrame:
+        image(picture(spec, "picture"), r);
+        break;
+      case Kind::PictureBox: {
+        const Bytes bytes = form.get(index, prop::kPictureImage).toBytes();
+        if (!bytes.empty()) {
+          const Image* img = cache->userImage(g, index, bytes, std::min(r.width, r.height));
+          if (img) image(img, r);
+        } else {
+          image(picture(spec, "picture"), r);
+        }
+        break;
+      }
+      case Kind::Label: {
+        ui::Rgb colour = spec.colour;
+        if (c.pressed && spec.colourPressed) {
+          colour = *spec.colourPressed;
+        } else if (c.hover && spec.colourHover) {
+          colour = *spec.colourHover;
+        }
+        // A label breaks its text only where the text has line breaks.
+        const bool lines = c.text.find('\n') != Text::npos;
+        text(c.text, r, fontOf(spec), argbOf(colour), StringAlignmentNear,
+             spec.valign == ui::VAlign::Top || lines ? StringAlignmentNear : StringAlignmentCenter, false);
+        break;
+      }
+      case Kind::Button: {
+        const bool disabled = form.get(index, prop::kButtonDisabled).toInt() != 0 || c.disabled;
+        const char* role = disabled ? "disabled" : c.pressed && c.hover ? "pressed" : c.hover ? "hover" : "normal";
+        const Image* face = picture(spec, role);
+        if (!face) face = picture(spec, "normal");
+        if (face) {
+          image(face, r);
+        } else {
+          fill(r, disabled ? 0xFFD0D0D0 : c.hover ? 0xFFF4F8FB : 0xFFFFFFFF);
+          frame(r, 0xFF7A8A99);
+        }
+        text(c.text, r, fontOf(spec), disabled ? 0xFF909090 : argbOf(spec.colour), StringAlignmentCenter,
+             StringAlignmentCenter, false);
+        break;
+      }
+      case Kind::CheckBox: {
+        const bool ticked = form.get(index, prop::kCheckTicked).toInt() != 0;
+        const char* role = ticked ? (c.hover ? "on_hover" : "on") : (c.hover ? "off_hover" : "off");
+        const Image* box = picture(spec, role);
+        const int size = box ? std::min(box->height, r.height) : 13;
+        const ui::Rect boxRect{r.left, r.top + (r.height - size) / 2, box ? std::min(box->width, r.width) : 13, size};
+        if (box) {
+          image(box, boxRect);
+        } else {
+          fill(boxRect, 0xFFFFFFFF);
+          frame(boxRect, 0xFF5A6B7C);
+        }
+        const ui::Rect label{r.left + boxRect.width + 4, r.top, r.width - boxRect.width - 4, r.height};
+        text(c.text, label, fontOf(spec), argbOf(spec.colour), StringAlignmentNear, StringAlignmentCenter, false);
+        break;
+      }
+      case Kind::RadioButton: {
+        const bool selected = form.get(index, prop::kRadioSelected).toInt() != 0;
+        const int d = std::min(12, r.height);
+        const int top = r.top + (r.height - d) / 2;
+        GpSolidFill* white = nullptr;
+        g.GdipCreateSolidFill(0xFFFFFFFF, &white);
+        g.GdipFillEllipseI(graphics, white, r.left, top, d - 1, d - 1);
+        g.GdipDeleteBrush(white);
+        GpPen* pen = nullptr;
+        g.GdipCreatePen1(c.hover ? 0xFF1E73BE : 0xFF5A6B7C, 1.0f, UnitPixel, &pen);
+        g.GdipDrawEllipseI(graphics, pen, r.left, top, d - 1, d - 1);
+        g.GdipDeletePen(pen);
+        if (selected) {
+          GpSolidFill* dot = nullptr;
+          g.GdipCreateSolidFill(0xFF1E73BE, &dot);
+          g.GdipFillEllipseI(graphics, dot, r.left + 3, top + 3, d - 7, d - 7);
+          g.GdipDeleteBrush(dot);
+        }
+        const ui::Rect label{r.left + d + 4, r.top, r.width - d - 4, r.height};
+        text(c.text, label, fontOf(spec), argbOf(spec.colour), StringAlignmentNear, StringAlignmentCenter, false);
+        break;
+      }
+      case Kind::EditBox: {
+        const Image* field = picture(spec, "frame");
+        if (field) {
+          image(field, r);
+        } else {
+          fill(r, 0xFFFFFFFF);
+          frame(r, 0xFF9AA9B8);
+        }
+        const ui::Rect inner{r.left + 3, r.top + 2, r.width - 6, r.height - 4};
+        g.GdipSetClipRectI(graphics, inner.left, inner.top, inner.width, inner.height, CombineModeReplace);
+        text(c.text, inner, fontOf(spec), argbOf(spec.colour), StringAlignmentNear,
+             spec.multiline ? StringAlignmentNear : StringAlignmentCenter, spec.multiline);
+        g.GdipResetClip(graphics);
+        break;
+      }
+      case Kind::ProgressBar: {
+        image(picture(spec, "track"), r);
+        const std::int32_t maximum = form.get(index, prop::kProgressMaximum).toInt();
+        const std::int32_t position = form.get(index, prop::kProgressPosition).toInt();
+        if (maximum > 0 && position > 0) {
+          const int width = static_cast<int>(static_cast<long long>(r.width) * position / maximum);
+          g.GdipSetClipRectI(graphics, r.left, r.top, width, r.height, CombineModeReplace);
+          image(picture(spec, "fill"), r);
+          g.GdipResetClip(graphics);
+        }
+        break;
+      }
+      case Kind::WindowSkin:
+      case Kind::Timer:
+      case Kind::Zip:
+        break;
+    }
+  }
+
+  // Children over their parent; among siblings the first listed on top, so drawn last.
+  void children(int parent) {
+    for (int i = form.count() - 1; i >= 0; --i) {
+      if (form.control(i).parent != parent || !form.isShown(i)) continue;
+      control(i);
+      children(i);
+    }
+  }
+
+  void skin() {
+    const int s = form.skin();
+    if (s == ui::FormModel::kNone) return;
+    const ui::ControlSpec& spec = *form.control(s).spec;
+    image(picture(spec, "background"), ui::Rect{0, 0, form.tmpl().window.width, form.tmpl().window.height});
+    for (std::size_t i = 0; i < spec.captionButtons.size(); ++i) {
+      const ui::CaptionButton& b = spec.captionButtons[i];
+      const int at = static_cast<int>(i);
+      const char* state = form.pressedCaptionButton() == at   ? "_pressed"
+                          : form.hoverCaptionButton() == at ? "_hover"
+                                                            : "_normal";
+      image(picture(spec, (b.role + state).c_str()), ui::Rect{b.left, b.top, b.width, b.height});
+    }
+  }
+};
+
+}  // namespace
+
+bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
+  const Api* g = api();
+  if (!g) return false;
+  GpBitmap* target = nullptr;
+  if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
+                                   reinterpret_cast<BYTE*>(surface.pixels()), &target) != Ok) {
+    return false;
+  }
+  GpGraphics* graphics = nullptr;
+  if (g->GdipGetImageGraphicsContext(target, &graphics) != Ok) {
+    g->GdipDisposeImage(target);
+    return false;
+  }
+  g->GdipGraphicsClear(graphics, 0x00000000);
+  g->GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+  g->GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+  g->GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+  // Grey-scale anti-aliasing: ClearType fringes look wrong on a translucent surface.
+  g->GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAliasGridFit);
+  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont)};
+  painter.skin();
+  painter.children(-1);
+  g->GdipDeleteGraphics(graphics);
+  g->GdipDisposeImage(target);
+  GdiFlush();
+  return true;
+}
+
+bool Renderer::savePng(const Surface& surface, const std::wstring& path) {
+  const Api* g = api();
+  if (!g || !surface.pixels()) return false;
+  UINT count = 0, size = 0;
+  if (g->GdipGetImageEncodersSize(&count, &size) != Ok || size == 0) return false;
+  std::vector<std::uint8_t> buffer(size);
+  auto* encoders = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+  if (g->GdipGetImageEncoders(count, size, encoders) != Ok) return false;
+  const CLSID* png = nullptr;
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wstring(encoders[i].MimeType) == L"image/png") png = &encoders[i].Clsid;
+  }
+  if (!png) return false;
+  GpBitmap* bitmap = nullptr;
+  if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
+                                   reinterpret_cast<BYTE*>(surface.pixels()), &bitmap) != Ok) {
+    return false;
+  }
+  const bool saved = g->GdipSaveImageToFile(bitmap, path.c_str(), png, nullptr) == Ok;
+  g->GdipDisposeImage(bitmap);
+  return saved;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,59 @@
+// Draws the window and its controls with GDI+ into a 32-bit premultiplied-alpha surface, which a
+// layered window shows as it is, with the skin's shape and translucency.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+#include "platform/ui/form_model.h"
+
+namespace platform::win32 {
+
+// A top-down 32-bit DIB section with a memory DC, the surface that UpdateLayeredWindow takes.
+class Surface {
+ public:
+  Surface() = default;
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  bool resize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  HDC dc() const { return dc_; }
+  std::uint32_t* pixels() const { return bits_; }  // premultiplied 0xAARRGGBB
+  std::uint32_t pixel(int x, int y) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+};
+
+class Renderer {
+ public:
+  // `picture` answers the bytes of a skin picture by file name.
+  explicit Renderer(std::function<Bytes(const std::string&)> picture);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the whole window as the model holds it. False when GDI+ is not available.
+  bool compose(const ui::FormModel& form, Surface& surface);
+
+  // Writes the surface as a PNG file. False on failure.
+  static bool savePng(const Surface& surface, const std::wstring& path);
+
+  struct Cache;  // pictures, decoded images and fonts, kept for the window's life
+
+ private:
+  std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,450 @@
+#include "tests/double/platform_double.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/services.h"
+#include "platform/ui/template.h"
+
+#ifndef TALLOWIN_WINDOW_DIR
+#error "TALLOWIN_WINDOW_DIR names the folder of the window template"
+#endif
+
+namespace fake {
+namespace {
+
+std::unique_ptr<Platform> current = std::make_unique<Platform>();
+
+void record(const std::string& op, const std::string& detail = std::string()) {
+  current->calls.push_back(Call{op, detail});
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+Bytes readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string registryName(int root, const Text& fullName) { return std::to_string(root) + "\\" + lower(fullName); }
+
+}  // namespace
+
+Platform& platform() { return *current; }
+
+void reset() { current = std::make_unique<Platform>(); }
+
+std::optional<int> runToEnd(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramEnded& ended) {
+    return ended.code;
+  }
+  return std::nullopt;
+}
+
+Text utf8To936(const std::string& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert to GBK");
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 4, '\0');
+  char* src = in.data();
+  std::size_t srcLeft = in.size();
+  char* dst = out.data();
+  std::size_t dstLeft = out.size();
+  const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) throw std::runtime_error("text not convertible to code page 936");
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+void Platform::advance(std::int64_t milliseconds) {
+  const std::int64_t end = now + std::max<std::int64_t>(0, milliseconds);
+  // Timer controls tick once per period while their period is above 0.
+  for (;;) {
+    std::int64_t nextTick = -1;
+    int which = -1;
+    if (form) {
+      for (int i = 0; i < form->count(); ++i) {
+        if (form->control(i).spec->kind != platform::ui::Kind::Timer) continue;
+        const std::int32_t period = form->get(i, platform::prop::kTimerPeriod).toInt();
+        auto it = timerArmedAt.find(i);
+        if (period <= 0 || it == timerArmedAt.end()) continue;
+        const std::int64_t due = it->second + period;
+        if (due <= end && (nextTick < 0 || due < nextTick)) {
+          nextTick = due;
+          which = i;
+        }
+      }
+    }
+    if (which < 0) break;
+    now = nextTick;
+    timerArmedAt[which] = now;
+    record("timerTick", form->control(which).spec->name);
+    dispatch(which, platform::event::kTick);
+  }
+  now = end;
+}
+
+void Platform::dispatch(int index, int event) {
+  const auto& events = form->control(index).spec->events;
+  auto it = events.find(event);
+  if (it == events.end()) return;
+  auto h = handlers.find(it->second);
+  if (h != handlers.end()) h->second();
+}
+
+int Platform::indexOf(const Text& name) const {
+  if (!form) throw std::logic_error("no window loaded");
+  const int index = form->find(name);
+  if (index == platform::ui::FormModel::kNone) throw std::logic_error("no control named " + name);
+  return index;
+}
+
+platform::Value Platform::property(const Text& name, int number) const { return form->get(indexOf(name), number); }
+
+namespace {
+std::pair<int, int> centreOf(const platform::ui::FormModel& form, int index) {
+  const platform::ui::Rect r = form.rectInWindow(index);
+  return {r.left + r.width / 2, r.top + r.height / 2};
+}
+}  // namespace
+
+void Platform::pointTo(const Text& name) {
+  const auto [x, y] = centreOf(*form, indexOf(name));
+  form->pointerMove(x, y);
+}
+
+void Platform::press(const Text& name) {
+  const auto [x, y] = centreOf(*form, indexOf(name));
+  form->pointerDown(x, y);
+}
+
+void Platform::release(const Text& name) {
+  const auto [x, y] = centreOf(*form, indexOf(name));
+  form->pointerUp(x, y);
+}
+
+void Platform::click(const Text& name) {
+  press(name);
+  release(name);
+}
+
+void Platform::type(const Text& name, const Text& content) {
+  form->set(indexOf(name), platform::prop::kEditContent, content);
+}
+
+bool Platform::exists(const Text& path) const {
+  return files.count(path) != 0 || directories.count(path) != 0;
+}
+
+std::vector<std::string> Platform::opsCalled() const {
+  std::vector<std::string> ops;
+  for (const Call& c : calls) ops.push_back(c.op);
+  return ops;
+}
+
+}  // namespace fake
+
+// ---- The platform, answered by the double ------------------------------------------------------
+
+namespace platform {
+
+using fake::platform;
+using fake::record;
+
+// Form runtime
+
+void initialiseRuntime() {
+  record("initialiseRuntime");
+  platform().runtimeInitialised = true;
+}
+
+void registerExitRoutine(void (*routine)()) {
+  record("registerExitRoutine");
+  auto& routines = platform().exitRoutines;
+  if (std::find(routines.begin(), routines.end(), routine) == routines.end()) routines.push_back(routine);
+}
+
+void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers) {
+  record("loadWindow", windowName);
+  fake::Platform& p = platform();
+  const std::string dir = TALLOWIN_WINDOW_DIR;
+  const Bytes json = fake::readWholeFile(dir + "/template.json");
+  ui::FormTemplate tmpl;
+  std::string error;
+  if (!ui::parseTemplate(std::string(json.begin(), json.end()), fake::utf8To936,
+                         [&](const std::string& name) { return fake::readWholeFile(dir + "/" + name); }, tmpl,
+                         error)) {
+    throw std::runtime_error("window template: " + error);
+  }
+  if (tmpl.window.name != windowName) throw std::runtime_error("no window named " + std::string(windowName));
+  p.handlers.clear();
+  for (const EventBinding& b : handlers) p.handlers[b.handlerName] = b.handler;
+  p.form = std::make_unique<ui::FormModel>(std::move(tmpl));
+  p.form->onEvent = [&p](int index, int event) { p.dispatch(index, event); };
+  p.form->onChange = [&p](int index, int property) {
+    if (index < 0 || property != prop::kTimerPeriod) return;
+    if (p.form->control(index).spec->kind != ui::Kind::Timer) return;
+    p.timerArmedAt[index] = p.now;
+  };
+  auto created = p.form->tmpl().window.events.find(event::kCreated);
+  if (created != p.form->tmpl().window.events.end()) {
+    auto h = p.handlers.find(created->second);
+    if (h != p.handlers.end()) h->second();
+  }
+}
+
+void runMessageLoop() {
+  record("runMessageLoop");
+  fake::Platform& p = platform();
+  if (!p.form) return;
+  if (p.userSession) p.userSession();
+}
+
+void endProgram(int code) {
+  record("endProgram", std::to_string(code));
+  fake::Platform& p = platform();
+  for (auto routine : p.exitRoutines) {
+    ++p.exitRoutineRuns;
+    routine();
+  }
+  p.exitRoutines.clear();
+  throw fake::ProgramEnded{code};
+}
+
+Value readProperty(ControlName control, int property) {
+  fake::Platform& p = platform();
+  return p.form->get(p.indexOf(control), property);
+}
+
+void writeProperty(ControlName control, int property, const Value& value) {
+  fake::Platform& p = platform();
+  record("writeProperty", std::string(control) + "." + std::to_string(property) + "=" + value.toText());
+  p.form->set(p.indexOf(control), property, value);
+}
+
+int messageBox(const Text& text, int flags, const Text& title) {
+  record("messageBox", title + "|" + text);
+  fake::Platform& p = platform();
+  p.messageBoxes.push_back(fake::MessageBoxShown{text, flags, title});
+  if (p.messageBoxAnswers.empty()) return mb::kAnswerOk;
+  const int answer = p.messageBoxAnswers.front();
+  p.messageBoxAnswers.pop_front();
+  return answer;
+}
+
+void delayPumping(std::int32_t milliseconds) {
+  record("delayPumping", std::to_string(milliseconds));
+  if (milliseconds > 0) platform().advance(milliseconds);
+}
+
+void processEvents() {
+  record("processEvents");
+  platform().advance(0);
+}
+
+Text browseForFolder(const Text& title) {
+  record("browseForFolder", title);
+  fake::Platform& p = platform();
+  if (p.browseAnswers.empty()) return Text();
+  Text answer = p.browseAnswers.front();
+  p.browseAnswers.pop_front();
+  return answer;
+}
+
+// System
+
+Text specialFolder(int which) {
+  record("specialFolder", std::to_string(which));
+  auto& folders = platform().specialFolders;
+  auto it = folders.find(which);
+  return it == folders.end() ? Text() : it->second;
+}
+
+Text readEnvironmentVariable(const Text& name) {
+  record("readEnvironmentVariable", name);
+  auto& env = platform().environment;
+  auto it = env.find(name);
+  return it == env.end() ? Text() : it->second;
+}
+
+std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer) {
+  record("getTempPath", std::to_string(bufferLength));
+  const Text temp = specialFolder(folder::kTemp);
+  if (temp.empty()) return 0;
+  if (temp.size() + 1 > bufferLength) return static_cast<std::uint32_t>(temp.size() + 1);
+  std::memcpy(buffer, temp.c_str(), temp.size() + 1);
+  return static_cast<std::uint32_t>(temp.size());
+}
+
+bool makeSureDirectoryPathExists(const Text& path) {
+  record("makeSureDirectoryPathExists", path);
+  fake::Platform& p = platform();
+  const std::size_t last = path.rfind('\\');
+  if (last == Text::npos) return true;
+  for (std::size_t at = path.find('\\'); at != Text::npos && at <= last; at = path.find('\\', at + 1)) {
+    const Text level = path.substr(0, at);
+    if (level.empty() || level.back() == ':') continue;
+    if (p.files.count(level)) return false;
+    p.directories.insert(level);
+  }
+  return true;
+}
+
+bool fileExists(const Text& path) {
+  record("fileExists", path);
+  if (path.empty() || path.back() == '\\') return false;
+  return platform().exists(path);
+}
+
+bool writeFile(const Text& path, const Bytes& bytes) {
+  record("writeFile", path);
+  fake::Platform& p = platform();
+  if (path.empty()) return false;
+  const std::size_t last = path.rfind('\\');
+  if (last != Text::npos && last > 0 && path[last - 1] != ':' && !p.directories.count(path.substr(0, last))) {
+    return false;
+  }
+  if (p.directories.count(path)) return false;
+  p.files[path] = bytes;
+  return true;
+}
+
+bool runProgram(const Text& commandLine, bool wait, std::optional<int> windowMode) {
+  record("runProgram", commandLine + (wait ? "|wait" : "|nowait") +
+                           (windowMode ? "|mode" + std::to_string(*windowMode) : std::string()));
+  platform().startedPrograms.push_back(commandLine);
+  return true;
+}
+
+Text readRegistryText(int rootKey, const Text& fullName, const Text& defaultValue) {
+  record("readRegistryText", std::to_string(rootKey) + "\\" + fullName);
+  auto& reg = platform().registry;
+  auto it = reg.find(fake::registryName(rootKey, fullName));
+  if (it == reg.end() || it->second.type == fake::RegistryValue::kNumber) return defaultValue;
+  return it->second.text;
+}
+
+bool writeRegistryValue(int rootKey, const Text& fullName, const Text& text) {
+  record("writeRegistryValue", std::to_string(rootKey) + "\\" + fullName + "=" + text);
+  fake::RegistryValue v;
+  v.text = text;
+  platform().registry[fake::registryName(rootKey, fullName)] = v;
+  return true;
+}
+
+bool writeRegistryValue(int rootKey, const Text& fullName, std::uint32_t number) {
+  record("writeRegistryValue", std::to_string(rootKey) + "\\" + fullName + "=#" + std::to_string(number));
+  fake::RegistryValue v;
+  v.type = fake::RegistryValue::kNumber;
+  v.number = number;
+  platform().registry[fake::registryName(rootKey, fullName)] = v;
+  return true;
+}
+
+void closeHandle(Handle handle) { record("closeHandle", std::to_string(handle)); }
+
+namespace {
+constexpr Handle kSnapshot = 0x51;
+constexpr Handle kTimer = 0x71;
+std::size_t snapshotCursor = 0;
+}  // namespace
+
+Handle createProcessSnapshot() {
+  record("createProcessSnapshot");
+  snapshotCursor = 0;
+  return platform().snapshotFails ? 0 : kSnapshot;
+}
+
+bool firstProcess(Handle snapshot, ProcessEntry& entry) {
+  record("firstProcess");
+  snapshotCursor = 0;
+  return nextProcess(snapshot, entry);
+}
+
+bool nextProcess(Handle, ProcessEntry& entry) {
+  auto& procs = platform().processes;
+  if (snapshotCursor >= procs.size()) return false;
+  entry = procs[snapshotCursor++];
+  return true;
+}
+
+Handle openProcessForTermination(std::uint32_t processId) {
+  record("openProcessForTermination", std::to_string(processId));
+  return static_cast<Handle>(0x10000 + processId);
+}
+
+bool terminateProcess(Handle process, std::uint32_t exitCode) {
+  const std::uint32_t pid = static_cast<std::uint32_t>(process - 0x10000);
+  record("terminateProcess", std::to_string(pid) + "|" + std::to_string(exitCode));
+  fake::Platform& p = platform();
+  if (p.unkillable.count(pid)) return false;
+  auto& procs = p.processes;
+  procs.erase(std::remove_if(procs.begin(), procs.end(), [&](const ProcessEntry& e) { return e.processId == pid; }),
+              procs.end());
+  return true;
+}
+
+std::uint32_t currentProcessId() { return platform().ownProcessId; }
+
+Handle createWaitableTimer() {
+  record("createWaitableTimer");
+  return platform().timerCreationFails ? 0 : kTimer;
+}
+
+bool setWaitableTimer(Handle, std::int64_t dueTime) {
+  record("setWaitableTimer", std::to_string(dueTime));
+  fake::Platform& p = platform();
+  p.timerDueTimes.push_back(dueTime);
+  // Relative due times count from now; absolute ones lie long past in this clock.
+  p.timerDue = dueTime < 0 ? p.now + (-dueTime) / 10000 : p.now;
+  return true;
+}
+
+std::uint32_t waitForObjectOrInput(Handle handle, std::uint32_t wakeMask) {
+  record("waitForObjectOrInput", std::to_string(wakeMask));
+  fake::Platform& p = platform();
+  if (handle == 0) return 0xFFFFFFFFu;
+  if (!p.inputArrivals.empty() && p.now + p.inputArrivals.front() < p.timerDue) {
+    p.advance(p.inputArrivals.front());
+    p.inputArrivals.pop_front();
+    return 1;
+  }
+  if (p.timerDue > p.now) p.advance(p.timerDue - p.now);
+  return 0;
+}
+
+std::uint64_t readTimeStampCounter() {
+  fake::Platform& p = platform();
+  ++p.counterReads;
+  if (p.counterValues.empty()) return 0x1234567800000000ull + static_cast<std::uint64_t>(p.counterReads) * 977u;
+  const std::uint64_t v = p.counterValues.front();
+  p.counterValues.pop_front();
+  return v;
+}
+
+// Services
+
+void coInitialize() { record("coInitialize"); }
+void coUninitialize() { record("coUninitialize"); }
+
+Bytes embeddedRecord(const char* name) {
+  auto& records = platform().records;
+  auto it = records.find(name);
+  return it == records.end() ? Bytes() : it->second;
+}
+
+}  // namespace platform

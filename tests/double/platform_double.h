@@ -1,0 +1,122 @@
+// A stand-in for the whole platform, so that the installer's routines run headless in tests:
+// scripted answers from the system, a virtual clock that makes every pause cost no real time, a
+// record of every call in order, the real window template in the real control model, and an end
+// of program that unwinds back to the test.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/ui/form_model.h"
+
+namespace fake {
+
+using platform::Bytes;
+using platform::Text;
+
+// Thrown by endProgram, after the exit routines have run, so that a test regains control where the
+// real program would have ended.
+struct ProgramEnded {
+  int code;
+};
+
+struct Call {
+  std::string op;      // the platform routine's name
+  std::string detail;  // its arguments as text, code page 936 bytes
+};
+
+struct RegistryValue {
+  enum Type { kText, kExpandText, kNumber } type = kText;
+  Text text;
+  std::uint32_t number = 0;
+};
+
+struct MessageBoxShown {
+  Text text;
+  int flags;
+  Text title;
+};
+
+struct Platform {
+  // ---- scripted answers ----
+  std::map<Text, Text> environment;  // a variable absent from the map is not set
+  std::map<int, Text> specialFolders{{platform::folder::kTemp, "C:\\users\\tester\\Temp\\"},
+                                     {platform::folder::kDesktop, "C:\\users\\tester\\Desktop\\"},
+                                     {platform::folder::kStartMenu, "C:\\users\\tester\\Start Menu\\"}};
+  std::deque<std::uint64_t> counterValues;  // the time-stamp counter's next readings
+  std::deque<int> messageBoxAnswers;        // answers of the next boxes; 0 (OK) when none is left
+  std::deque<Text> browseAnswers;           // the folder dialog's next answers; empty text: cancelled
+  std::map<std::string, Bytes> records;     // embedded byte records by name
+  std::map<Text, Bytes> files;              // the disk: files by path
+  std::set<Text> directories;               // the disk: directories by path, no trailing backslash
+  std::vector<platform::ProcessEntry> processes;
+  std::set<std::uint32_t> unkillable;       // processes whose termination is refused
+  std::uint32_t ownProcessId = 4242;
+  bool snapshotFails = false;
+  std::map<std::string, RegistryValue> registry;  // "root\key\value" in lower case
+  bool timerCreationFails = false;
+  // Inputs that arrive during pumping waits: each one wakes the wait after that many milliseconds.
+  std::deque<std::int64_t> inputArrivals;
+  // Runs inside runMessageLoop, standing for the user's actions; the loop then ends as when the
+  // last window goes.
+  std::function<void()> userSession;
+
+  // ---- what happened ----
+  std::vector<Call> calls;
+  std::vector<MessageBoxShown> messageBoxes;
+  std::vector<void (*)()> exitRoutines;
+  int exitRoutineRuns = 0;
+  int counterReads = 0;
+  bool runtimeInitialised = false;
+  std::vector<std::int64_t> timerDueTimes;  // every due time given to a waitable timer
+  std::vector<Text> startedPrograms;
+
+  // ---- the virtual clock, in milliseconds ----
+  std::int64_t now = 0;
+  std::map<int, std::int64_t> timerArmedAt;  // timer control -> when its current period began
+  std::int64_t timerDue = 0;                 // when the waitable timer fires
+  // Moves the clock on, firing the timer controls' ticks that fall due on the way.
+  void advance(std::int64_t milliseconds);
+
+  // ---- the window ----
+  std::unique_ptr<platform::ui::FormModel> form;
+  std::map<std::string, void (*)()> handlers;
+  // Runs the handler that the template binds to the control's event, if any.
+  void dispatch(int index, int event);
+  // The named control's index; fails the test when the template has no such control.
+  int indexOf(const Text& name) const;
+  platform::Value property(const Text& name, int number) const;
+  // Clicks the control as the user would: pointer down and up at its centre.
+  void click(const Text& name);
+  // Moves the pointer onto the control, or presses and releases the button there.
+  void pointTo(const Text& name);
+  void press(const Text& name);
+  void release(const Text& name);
+  // The user types into an edit box: its content is replaced.
+  void type(const Text& name, const Text& content);
+
+  bool exists(const Text& path) const;
+  std::vector<std::string> opsCalled() const;
+};
+
+// The double in use; reset() gives every test a fresh one.
+Platform& platform();
+void reset();
+
+// Runs `action` and answers the exit code when it ends the program, or nothing when it returns.
+std::optional<int> runToEnd(const std::function<void()>& action);
+
+// The window template from the source tree, with its texts in code page 936.
+Text utf8To936(const std::string& utf8);
+
+}  // namespace fake

@@ -1,0 +1,23 @@
+#!/usr/bin/python3
+"""Runs one Windows test program in a throwaway Wine session and exits with its exit code.
+
+usage: run_in_wine.py PROGRAM [ARGS...]"""
+import os
+import sys
+
+from wine_session import WineSession
+
+WORK = os.environ["TALLOWIN_E2E_WORK"]
+
+
+def main():
+    program, args = sys.argv[1], sys.argv[2:]
+    with WineSession(WORK, os.path.splitext(os.path.basename(program))[0]) as wine:
+        code, out, err = wine.run(program, *args, timeout=540)
+        sys.stdout.write(out)
+        sys.stderr.write(err)
+        return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
