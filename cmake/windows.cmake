@@ -76,6 +76,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 
   add_executable(probe tests/e2e/probe.cpp)
   target_link_options(probe PRIVATE -static)
+  target_link_libraries(probe PRIVATE shell32)
 
   set(e2e_env
     "TALLOWIN_INSTALLER=$<TARGET_FILE:TallowinSetup>"

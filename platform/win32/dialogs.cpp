@@ -28,7 +28,9 @@ Text browseForFolder(const Text& title) {
   BROWSEINFOW info{};
   info.hwndOwner = GetActiveWindow();
   info.lpszTitle = caption.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+  // The current dialog: resizable, with its folder edit box and a button for a new folder, which
+  // users expect when they pick a place to install into.
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
   // The dialog is modal to its owner only; the program's other windows wait too.
   std::vector<HWND> disabled;
   EnumThreadWindows(GetCurrentThreadId(), &collectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));

@@ -50,6 +50,7 @@ using namespace Gdiplus;
   X(GdipSetStringFormatTrimming)    \
   X(GdipDrawString)                 \
   X(GdipMeasureString)              \
+  X(GdipGetFontHeight)              \
   X(GdipGetImageEncodersSize)       \
   X(GdipGetImageEncoders)           \
   X(GdipSaveImageToFile)            \

@@ -282,6 +282,38 @@ struct Painter {
     g.GdipDeleteStringFormat(format);
   }
 
+  // A label's lines, one under the other. Where the font's own line height would not fit them all
+  // into the label, the lines close up to fit: the fonts that stand in for a missing face often
+  // have taller lines than the face the label was laid out for.
+  void lines(const Text& t, const ui::Rect& r, GpFont* font, ARGB colour) {
+    if (t.empty() || !font) return;
+    std::wstring wide = wideFrom936(t);
+    wide.erase(std::remove(wide.begin(), wide.end(), L'\r'), wide.end());
+    std::vector<std::wstring> rows;
+    for (std::size_t start = 0;;) {
+      const std::size_t end = wide.find(L'\n', start);
+      rows.push_back(wide.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+      if (end == std::wstring::npos) break;
+      start = end + 1;
+    }
+    REAL height = 0;
+    g.GdipGetFontHeight(font, graphics, &height);
+    const REAL step = std::min(height, static_cast<REAL>(r.height) / static_cast<REAL>(rows.size()));
+    GpStringFormat* format = nullptr;
+    g.GdipCreateStringFormat(StringFormatFlagsNoWrap | StringFormatFlagsNoClip, LANG_NEUTRAL, &format);
+    GpSolidFill* brush = nullptr;
+    g.GdipCreateSolidFill(colour, &brush);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      // A stand-in font may run a line a little past the label's right edge: better than losing
+      // its last characters.
+      RectF box(static_cast<REAL>(r.left), static_cast<REAL>(r.top) + step * static_cast<REAL>(i),
+                static_cast<REAL>(r.width) * 1.5f, height);
+      g.GdipDrawString(graphics, rows[i].c_str(), static_cast<INT>(rows[i].size()), font, &box, format, brush);
+    }
+    g.GdipDeleteBrush(brush);
+    g.GdipDeleteStringFormat(format);
+  }
+
   GpFont* fontOf(const ui::ControlSpec& spec) {
     return spec.font ? cache->font(g, *spec.font) : defaultFont;
   }
@@ -317,9 +349,12 @@ struct Painter {
           colour = *spec.colourHover;
         }
         // A label breaks its text only where the text has line breaks.
-        const bool lines = c.text.find('\n') != Text::npos;
-        text(c.text, r, fontOf(spec), argbOf(colour), StringAlignmentNear,
-             spec.valign == ui::VAlign::Top || lines ? StringAlignmentNear : StringAlignmentCenter, false);
+        if (c.text.find('\n') != Text::npos) {
+          lines(c.text, r, fontOf(spec), argbOf(colour));
+        } else {
+          text(c.text, r, fontOf(spec), argbOf(colour), StringAlignmentNear,
+               spec.valign == ui::VAlign::Top ? StringAlignmentNear : StringAlignmentCenter, false);
+        }
         break;
       }
       case Kind::Button: {

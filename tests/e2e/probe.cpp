@@ -7,8 +7,13 @@
 //   probe wait-dialog TITLE [timeout-ms] a message box of that title: its text
 //   probe press-dialog TITLE BUTTON-ID   presses a button of that box (1 OK, 6 Yes, 7 No)
 //   probe close-main                     asks the installer's window to close (the system menu's Close)
+//   probe browse-dialog TITLE PATH       in the folder dialog that shows TITLE, walks its folder tree
+//                                        to PATH (a drive and folders) and presses OK
 //   probe exists PATH                    whether a file or directory exists
+//   probe windows                        every visible top-level window: class and caption
 #include <windows.h>
+#include <shellapi.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +75,34 @@ HWND waitFor(const wchar_t* className, const wchar_t* title, DWORD timeout) {
 
 HWND mainWindow(DWORD timeout = 0) { return waitFor(L"TallowinSetupWindow", nullptr, timeout); }
 
+// A dialog box (class #32770) of that caption, shown; found by walking the top-level windows,
+// since a class given by its "#number" name is not found by name everywhere.
+struct DialogSearch {
+  std::wstring title;
+  HWND found = nullptr;
+  static BOOL CALLBACK visit(HWND hwnd, LPARAM p) {
+    auto* s = reinterpret_cast<DialogSearch*>(p);
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd) && textOf(hwnd) == s->title) {
+      s->found = hwnd;
+      return FALSE;
+    }
+    return TRUE;
+  }
+};
+
+HWND waitForDialog(const std::wstring& title, DWORD timeout) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DialogSearch search{title};
+    EnumWindows(&DialogSearch::visit, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    if (GetTickCount() - start > timeout) return nullptr;
+    Sleep(100);
+  }
+}
+
 int fail(const char* why) {
   std::printf("{\"error\": %s}\n", json(why).c_str());
   return 1;
@@ -77,7 +110,15 @@ int fail(const char* why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
+  // The arguments as the system has them, in UTF-16: the narrow ones are in the ANSI code page.
+  int argc = 0;
+  wchar_t** wideArgs = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(utf8(wideArgs[i]));
+  std::vector<const char*> pointers;
+  for (const auto& a : args) pointers.push_back(a.c_str());
+  const char* const* argv = pointers.data();
   if (argc < 2) return fail("no command");
   const std::string command = argv[1];
   const DWORD timeout = argc > 2 && command != "wait-dialog" && command != "press-dialog" && command != "exists"
@@ -127,7 +168,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return fail("no title");
     const std::wstring title = wide(argv[2]);
     const DWORD wait = command == "wait-dialog" && argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 10000;
-    HWND box = waitFor(L"#32770", title.c_str(), wait);
+    HWND box = waitForDialog(title, wait);
     if (!box) return fail("no such dialog");
     if (command == "press-dialog") {
       const int id = argc > 3 ? std::atoi(argv[3]) : IDOK;
@@ -143,11 +184,115 @@ int main(int argc, char** argv) {
                 json(text ? utf8(textOf(text)) : std::string()).c_str());
     return 0;
   }
+  if (command == "browse-dialog") {
+    if (argc < 4) return fail("no title or path");
+    struct Search {
+      std::wstring title;
+      HWND found = nullptr;
+      static BOOL CALLBACK child(HWND hwnd, LPARAM p) {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (textOf(hwnd) == s->title) {
+          s->found = GetAncestor(hwnd, GA_ROOT);
+          return FALSE;
+        }
+        return TRUE;
+      }
+      static BOOL CALLBACK top(HWND hwnd, LPARAM p) {
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) EnumChildWindows(hwnd, &child, p);
+        return reinterpret_cast<Search*>(p)->found ? FALSE : TRUE;
+      }
+    } search;
+    search.title = wide(argv[2]);
+    const DWORD start = GetTickCount();
+    while (!search.found && GetTickCount() - start < 15000) {
+      EnumWindows(&Search::top, reinterpret_cast<LPARAM>(&search));
+      if (!search.found) Sleep(100);
+    }
+    if (!search.found) return fail("no folder dialog showing that title");
+    // The tree's items are walked by handle alone, which needs no memory shared with the dialog;
+    // an item's name is read from the dialog's folder box, which shows the selected item.
+    HWND dialog = search.found;
+    HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    if (!tree || !edit) return fail("the folder dialog has no tree or no folder box");
+    auto next = [&](LPARAM item, WPARAM how) { return SendMessageW(tree, TVM_GETNEXTITEM, how, item); };
+    auto nameOf = [&](LPARAM item) {
+      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+      return textOf(edit);
+    };
+    auto children = [&](LPARAM item) {
+      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, item);
+      std::vector<LPARAM> list;
+      for (LPARAM c = next(item, TVGN_CHILD); c; c = next(c, TVGN_NEXT)) list.push_back(c);
+      return list;
+    };
+    std::wstring path = wide(argv[3]);
+    std::vector<std::wstring> parts;
+    for (std::size_t start = 0; start < path.size();) {
+      std::size_t end = path.find(L'\\', start);
+      if (end == std::wstring::npos) end = path.size();
+      if (end > start) parts.push_back(path.substr(start, end - start));
+      start = end + 1;
+    }
+    if (parts.empty()) return fail("no path");
+    // The drive: the item whose name holds "C:", among the desktop's children or theirs.
+    LPARAM at = 0;
+    const LPARAM root = next(0, TVGN_ROOT);
+    std::vector<LPARAM> level = children(root);
+    for (int depth = 0; depth < 2 && !at; ++depth) {
+      std::vector<LPARAM> deeper;
+      for (LPARAM item : level) {
+        if (nameOf(item).find(parts[0]) != std::wstring::npos) {
+          at = item;
+          break;
+        }
+        if (depth == 0) {
+          for (LPARAM c : children(item)) deeper.push_back(c);
+        }
+      }
+      level = deeper;
+    }
+    if (!at) return fail("no such drive in the folder tree");
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      LPARAM found = 0;
+      for (LPARAM c : children(at)) {
+        if (lstrcmpiW(nameOf(c).c_str(), parts[i].c_str()) == 0) {
+          found = c;
+          break;
+        }
+      }
+      if (!found) return fail("no such folder in the folder tree");
+      at = found;
+    }
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, at);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    std::printf("{\"answered\": %s}\n", json(argv[3]).c_str());
+    return 0;
+  }
   if (command == "close-main") {
     HWND hwnd = mainWindow(10000);
     if (!hwnd) return fail("no installer window");
     PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     std::printf("{\"closed\": true}\n");
+    return 0;
+  }
+  if (command == "windows") {
+    struct List {
+      std::string out;
+      static BOOL CALLBACK visit(HWND hwnd, LPARAM p) {
+        if (!IsWindowVisible(hwnd)) return TRUE;
+        auto* l = reinterpret_cast<List*>(p);
+        wchar_t cls[128] = {};
+        GetClassNameW(hwnd, cls, 128);
+        l->out += std::string(l->out.empty() ? "" : ", ") + "{\"class\": " + json(utf8(cls)) +
+                  ", \"caption\": " + json(utf8(textOf(hwnd))) + "}";
+        return TRUE;
+      }
+    } list;
+    EnumWindows(&List::visit, reinterpret_cast<LPARAM>(&list));
+    std::printf("{\"windows\": [%s]}\n", list.out.c_str());
     return 0;
   }
   if (command == "exists") {

@@ -13,10 +13,15 @@ WORK = os.environ["TALLOWIN_E2E_WORK"]
 def main():
     program, args = sys.argv[1], sys.argv[2:]
     with WineSession(WORK, os.path.splitext(os.path.basename(program))[0]) as wine:
+        shots = os.environ.get("TALLOWIN_SHOTS")
+        if shots:
+            # Wine's drive Z: is the Unix root.
+            os.makedirs(shots, exist_ok=True)
+            wine.env["TALLOWIN_SHOTS"] = "Z:" + os.path.abspath(shots).replace("/", "\\")
         code, out, err = wine.run(program, *args, timeout=540)
         sys.stdout.write(out)
         sys.stderr.write(err)
-        return code
+        return 1 if code is None else code
 
 
 if __name__ == "__main__":

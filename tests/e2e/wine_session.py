@@ -167,8 +167,13 @@ class WineSession:
         return tuple(texts)
 
     def run(self, exe, *args, timeout=60):
+        """Runs a program to its end; on a time-out answers code None with what it wrote so far."""
         p = self.start(exe, *args)
-        p.wait(timeout=timeout)
+        try:
+            p.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            out, err = self.output(p)
+            return None, out, err + "\n[timed out after %s s]\n" % timeout
         out, err = self.output(p)
         return p.returncode, out, err
 

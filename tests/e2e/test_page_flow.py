@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Pages 1 and 2 as a user walks them, with real clicks and keys.
+
+State: a fresh Windows user under Wine, Chinese locale, a folder C:\\Games. Actions and expected
+states, in order:
+- the path box emptied and next pressed: the box titled "错误" says "请输入安装目录"; page 1 stays;
+- the browse label: the folder dialog, answered with C:\\Games: the path box reads C:\\Games\\Tallowin;
+- next: page 2 with the install button greyed; pressing it does nothing;
+- "我同意该协议": the install button takes its green words; "我不同意该协议" greys it again;
+- exit: the installer ends with exit code 0."""
+import os
+import time
+import unittest
+
+import layout
+import screen
+from wine_session import WineSession, wait_exit
+
+INSTALLER = os.environ["TALLOWIN_INSTALLER"]
+PROBE = os.environ["TALLOWIN_PROBE"]
+WORK = os.environ["TALLOWIN_E2E_WORK"]
+SHOTS = os.environ.get("TALLOWIN_SHOTS", WORK)
+
+
+class PageFlowTest(unittest.TestCase):
+    def setUp(self):
+        self.wine = WineSession(WORK, "page-flow").__enter__()
+        self.addCleanup(self.wine.close)
+
+    def shot(self, name):
+        time.sleep(0.7)  # a redraw is posted, not immediate
+        return screen.load(self.wine.screenshot(os.path.join(SHOTS, "page-flow-%s.png" % name)))
+
+    def boxes(self):
+        return self.wine.probe(PROBE, "edit-texts")["boxes"]
+
+    def path_box(self):
+        return [b for b in self.boxes() if not b["multiline"]][0]
+
+    def agreement_box(self):
+        return [b for b in self.boxes() if b["multiline"]][0]
+
+    def click(self, name, dx=0, dy=0):
+        self.wine.click(*layout.centre(self.window, name, dx, dy))
+
+    def test_a_user_walks_pages_one_and_two_and_leaves(self):
+        wine = self.wine
+        os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
+        installer = wine.start(INSTALLER)
+        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.assertNotIn("error", self.window)
+
+        # Empty the path box as a user does, then try to go on.
+        self.click("路径选择")
+        wine.xdotool("key", "ctrl+a")
+        wine.xdotool("key", "BackSpace")
+        time.sleep(0.5)
+        self.assertEqual(self.path_box()["text"], "")
+        self.click("按钮EX3")
+        box = wine.probe(PROBE, "wait-dialog", "错误", "15000")
+        self.assertEqual(box.get("text"), "请输入安装目录")
+        self.shot("1-empty-path")
+        self.assertIn("pressed", wine.probe(PROBE, "press-dialog", "错误", "1"))  # OK
+        time.sleep(0.5)
+        self.assertTrue(self.path_box()["visible"])  # still page 1
+        self.assertFalse(self.agreement_box()["visible"])
+
+        # Browse through the real folder dialog.
+        self.click("标签EX1")
+        answered = wine.probe(PROBE, "browse-dialog", "请选择Tallowin的安装目录", "C:\\Games")
+        self.assertNotIn("error", answered)
+        time.sleep(0.7)
+        self.assertEqual(self.path_box()["text"], "C:\\Games\\Tallowin")
+
+        # Page 2, the agreement refused: the install button is greyed and does nothing.
+        self.click("按钮EX3")
+        time.sleep(0.7)
+        self.assertTrue(self.agreement_box()["visible"])
+        self.assertFalse(self.path_box()["visible"])
+        install = layout.screen_rect(self.window, "按钮EX1")
+        refused = self.shot("2-refused")
+        self.assertLess(screen.green_pixels(refused, install), 5)
+        self.click("按钮EX1")
+        time.sleep(0.7)
+        self.assertTrue(self.agreement_box()["visible"])  # no page 3
+
+        # Accept, refuse, accept.
+        self.click("单选框EX1")
+        accepted = self.shot("3-accepted")
+        self.assertGreater(screen.green_pixels(accepted, install), 50)
+        self.click("单选框EX2")
+        self.assertLess(screen.green_pixels(self.shot("4-refused-again"), install), 5)
+        self.click("单选框EX1")
+        self.assertGreater(screen.green_pixels(self.shot("5-accepted-again"), install), 50)
+
+        # Leave.
+        self.click("按钮EX2")
+        self.assertEqual(wait_exit(installer, 60), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

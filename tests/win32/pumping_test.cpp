@@ -1,0 +1,99 @@
+// The pauses of the install sequence under Wine: they last about as long as asked, the window
+// keeps painting meanwhile, and a quit message that arrives stays queued for the message loop.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "installer/progress.h"
+
+namespace {
+
+int paints = 0;
+int ticks = 0;
+bool postQuitOnTick = false;
+
+LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      ++paints;
+      return 0;
+    }
+    case WM_TIMER:
+      ++ticks;
+      InvalidateRect(hwnd, nullptr, FALSE);  // something to paint while the wait goes on
+      if (postQuitOnTick) {
+        postQuitOnTick = false;
+        PostQuitMessage(9);
+      }
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+class PumpingWaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &countingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PumpingWaitTest";
+    RegisterClassW(&wc);
+    window = CreateWindowW(L"PumpingWaitTest", L"pumping", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    paints = ticks = 0;
+  }
+  void TearDown() override {
+    KillTimer(window, 1);
+    DestroyWindow(window);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  HWND window = nullptr;
+};
+
+TEST_F(PumpingWaitTest, LastsAboutTheRequestedTimeWhileTheWindowPaints) {
+  SetTimer(window, 1, 20, nullptr);
+  const DWORD start = GetTickCount();
+  installer::pumpingWait(300);
+  const DWORD spent = GetTickCount() - start;
+  EXPECT_GE(spent, 280u);  // the tick count's own granularity
+  EXPECT_LT(spent, 1500u);
+  EXPECT_GE(ticks, 3);
+  EXPECT_GE(paints, 3);
+}
+
+TEST_F(PumpingWaitTest, UnitsTurnTheAmountIntoMilliseconds) {
+  const DWORD start = GetTickCount();
+  installer::pumpingWait(3, 7);  // 21 ms
+  installer::pumpingWait(0);     // due already
+  EXPECT_LT(GetTickCount() - start, 500u);
+}
+
+TEST_F(PumpingWaitTest, AQuitMessageArrivingDuringThePauseStaysQueued) {
+  postQuitOnTick = true;
+  SetTimer(window, 1, 30, nullptr);
+  const DWORD start = GetTickCount();
+  installer::pumpingWait(250);
+  EXPECT_GE(GetTickCount() - start, 230u);  // the pause ran to its end
+  KillTimer(window, 1);
+  MSG m;
+  bool quit = false;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      quit = true;
+      EXPECT_EQ(m.wParam, 9u);
+    } else {
+      DispatchMessageW(&m);  // a pending paint must be painted, or it comes back forever
+    }
+  }
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace
