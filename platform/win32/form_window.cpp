@@ -151,6 +151,18 @@ void FormWindow::captionCommand(const std::string& role) {
   // The window has a fixed size: maximise and restore have nothing to do.
 }
 
+void FormWindow::resyncPointer() {
+  trackingLeave_ = false;
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != hwnd_) {
+    model_->pointerLeave();
+    return;
+  }
+  ScreenToClient(hwnd_, &p);
+  pointerMoved(MAKELPARAM(p.x, p.y));
+}
+
 void FormWindow::pointerMoved(LPARAM lParam) {
   if (!trackingLeave_) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
@@ -207,12 +219,14 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       model_->pointerDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       // A label's handler runs on the press and may have opened a dialog that swallowed the
-      // release; only a press still held is tracked to its release.
+      // release and the pointer's leaving; only a press still held is tracked to its release,
+      // and the pointer is looked up afresh.
       if (model_->pressActive()) {
         if (GetKeyState(VK_LBUTTON) & 0x8000) {
           SetCapture(hwnd_);
         } else {
           model_->cancelPress();
+          resyncPointer();
         }
       }
       return 0;

@@ -49,6 +49,8 @@ class FormWindow {
   void updateTimer(int index);
   void captionCommand(const std::string& role);
   void pointerMoved(LPARAM lParam);
+  // Brings the hover state in line with where the pointer is now.
+  void resyncPointer();
 
   std::unique_ptr<ui::FormModel> model_;
   std::map<std::string, void (*)()> handlers_;

@@ -7,6 +7,7 @@
 //   probe wait-dialog TITLE [timeout-ms] a message box of that title: its text
 //   probe press-dialog TITLE BUTTON-ID   presses a button of that box (1 OK, 6 Yes, 7 No)
 //   probe close-main                     asks the installer's window to close (the system menu's Close)
+//   probe restore-main                   restores the installer's window from the taskbar
 //   probe browse-dialog TITLE PATH       in the folder dialog that shows TITLE, walks its folder tree
 //                                        to PATH (a drive and folders) and presses OK
 //   probe exists PATH                    whether a file or directory exists
@@ -131,11 +132,12 @@ int main(int, char**) {
     RECT r;
     GetWindowRect(hwnd, &r);
     std::printf("{\"caption\": %s, \"left\": %ld, \"top\": %ld, \"width\": %ld, \"height\": %ld, "
-                "\"screen_width\": %d, \"screen_height\": %d, \"style\": %lu, \"exstyle\": %lu}\n",
+                "\"screen_width\": %d, \"screen_height\": %d, \"style\": %lu, \"exstyle\": %lu, "
+                "\"minimised\": %s}\n",
                 json(utf8(textOf(hwnd))).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                 static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_STYLE)),
-                static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+                static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_EXSTYLE)), IsIconic(hwnd) ? "true" : "false");
     return 0;
   }
   if (command == "edit-texts") {
@@ -152,9 +154,12 @@ int main(int, char**) {
           HWND edit = FindWindowExW(hwnd, nullptr, L"Edit", nullptr);
           if (!edit) return TRUE;
           const bool multiline = (GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) != 0;
+          RECT r;
+          GetWindowRect(hwnd, &r);
           s->boxes.push_back("{\"text\": " + json(utf8(textOf(edit))) + ", \"multiline\": " +
                              (multiline ? "true" : "false") + ", \"visible\": " +
-                             (IsWindowVisible(hwnd) ? "true" : "false") + "}");
+                             (IsWindowVisible(hwnd) ? "true" : "false") + ", \"left\": " +
+                             std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) + "}");
           return TRUE;
       }
     };
@@ -269,6 +274,13 @@ int main(int, char**) {
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, at);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     std::printf("{\"answered\": %s}\n", json(argv[3]).c_str());
+    return 0;
+  }
+  if (command == "restore-main") {
+    HWND hwnd = mainWindow(10000);
+    if (!hwnd) return fail("no installer window");
+    ShowWindow(hwnd, SW_RESTORE);
+    std::printf("{\"restored\": true}\n");
     return 0;
   }
   if (command == "close-main") {
