@@ -2,7 +2,7 @@
 """Runs the installer under Wine in a throwaway prefix and HOME.
 
 With a display (DISPLAY set) the installer shows there and this waits until it ends. Without one
-it runs on a virtual screen, saves a screenshot of it once the window is up, and ends it."""
+it runs on a virtual screen, saves a screenshot of it once the window is up, and closes it."""
 import argparse
 import os
 import sys
@@ -32,7 +32,13 @@ def main():
             time.sleep(2)
             wine.screenshot(args.shot)
             print("run: screenshot of the window written to %s" % args.shot)
-            code = 0
+            # Closed as a user closes it, so that the exit code is the installer's own.
+            wine.probe(probe, "close-main")
+            try:
+                code = installer.wait(timeout=60)
+            except Exception:  # noqa: BLE001 - a hung installer is reported, not raised
+                code = "none: it did not end within 60 s"
+
         print("run: exit code %s" % code)
         return 0 if code == 0 else 1
 

@@ -121,8 +121,10 @@ void FormWindow::onModelChange(int index, int property) {
       if (it != edits_.end()) it->second->contentChanged();
     }
     // Places and visibility decide where the edit boxes' own windows stand.
-    if (property >= prop::kLeft && property <= prop::kVisible) placeEditHosts();
-    if (property == prop::kFrameShown && kind == ui::Kind::ShapeFrame) placeEditHosts();
+    const bool showsOrHides = property == prop::kVisible || (property == prop::kFrameShown && kind == ui::Kind::ShapeFrame);
+    if ((property >= prop::kLeft && property <= prop::kHeight) || showsOrHides) placeEditHosts();
+    // A change to a control that nobody can see leaves the window as it is.
+    if (!showsOrHides && !model_->isShown(index)) return;
   }
   scheduleCompose();
 }
@@ -260,8 +262,9 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       for (int i = 0; i < model_->count(); ++i) {
         if (model_->control(i).spec->kind == ui::Kind::Timer) KillTimer(hwnd_, kTimerBase + static_cast<UINT_PTR>(i));
       }
-      // The last window is gone: the message loop ends with code 0.
-      PostQuitMessage(0);
+      // The program's window is gone: the message loop ends with code 0. (A window that a newer
+      // one of the same template replaced takes nothing with it.)
+      if (active == this) PostQuitMessage(0);
       return 0;
     default:
       break;

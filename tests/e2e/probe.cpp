@@ -3,7 +3,8 @@
 // line of JSON on standard output (texts in UTF-8); exit code 0 when the command succeeded.
 //
 //   probe main-window [timeout-ms]       the installer's window: caption, place, size, screen size
-//   probe edit-texts                     the installer's edit boxes: text, one line or several, shown
+//   probe edit-texts                     the installer's edit boxes: text, one line or several, shown,
+//                                        place, first visible line
 //   probe wait-dialog TITLE [timeout-ms] a message box of that title: its text
 //   probe press-dialog TITLE BUTTON-ID   presses a button of that box (1 OK, 6 Yes, 7 No)
 //   probe close-main                     asks the installer's window to close (the system menu's Close)
@@ -159,7 +160,9 @@ int main(int, char**) {
           s->boxes.push_back("{\"text\": " + json(utf8(textOf(edit))) + ", \"multiline\": " +
                              (multiline ? "true" : "false") + ", \"visible\": " +
                              (IsWindowVisible(hwnd) ? "true" : "false") + ", \"left\": " +
-                             std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) + "}");
+                             std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) +
+                             ", \"first_line\": " +
+                             std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) + "}");
           return TRUE;
       }
     };

@@ -5,7 +5,8 @@ State: a fresh Windows user under Wine, Chinese locale, a folder C:\\Games. Acti
 states, in order:
 - the path box emptied and next pressed: the box titled "错误" says "请输入安装目录"; page 1 stays;
 - the browse label: the folder dialog, answered with C:\\Games: the path box reads C:\\Games\\Tallowin;
-- next: page 2 with the install button greyed; pressing it does nothing;
+- next: page 2 with the install button greyed; pressing it does nothing; the agreement scrolls
+  under the mouse wheel;
 - "我同意该协议": the install button takes its green words; "我不同意该协议" greys it again;
 - exit: the installer ends with exit code 0."""
 import os
@@ -83,6 +84,14 @@ class PageFlowTest(unittest.TestCase):
         self.click("按钮EX1")
         time.sleep(0.7)
         self.assertTrue(self.agreement_box()["visible"])  # no page 3
+
+        # The agreement scrolls under the mouse wheel, from its first line.
+        self.assertEqual(self.agreement_box()["first_line"], 0)
+        wine.xdotool("mousemove", *map(str, layout.centre(self.window, "编辑框EX1")))
+        for _ in range(3):
+            wine.xdotool("click", "5")  # wheel down
+        time.sleep(0.5)
+        self.assertGreater(self.agreement_box()["first_line"], 0)
 
         # Accept, refuse, accept.
         self.click("单选框EX1")

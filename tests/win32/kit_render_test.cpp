@@ -149,3 +149,26 @@ TEST_F(KitRenderTest, PageThreeShowsTheBannerAndTheBarFilledUpToThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+int timerTicks = 0;
+
+void countTick() {
+  // As the installer's own handler does: the first tick stops the timer.
+  if (++timerTicks == 3) platform::writeProperty(时钟1, prop::kTimerPeriod, 0);
+}
+
+TEST(TimerControl, TicksEachPeriodWhileThePeriodIsAboveZero) {
+  platform::loadWindow(主窗口, {{"onTimerTick", &countTick}});
+  timerTicks = 0;
+  platform::writeProperty(时钟1, prop::kTimerPeriod, 40);
+  platform::delayPumping(600);
+  EXPECT_EQ(timerTicks, 3);  // stopped by its handler at the third tick
+  EXPECT_EQ(platform::readProperty(时钟1, prop::kTimerPeriod).toInt(), 0);
+  platform::writeProperty(时钟1, prop::kTimerPeriod, 0);
+  platform::delayPumping(200);
+  EXPECT_EQ(timerTicks, 3);
+}
+
+}  // namespace
