@@ -22,11 +22,10 @@ FormWindow* active = nullptr;
 FormWindow* FormWindow::current() { return active; }
 
 FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& handlers)
-    : model_(std::make_unique<ui::FormModel>(std::move(tmpl))), renderer_([](const std::string& name) {
-        return resourceBytes(name);
-      }) {
-  for (const EventBinding& b : handlers) handlers_[b.handlerName] = b.handler;
-  model_->onEvent = [this](int index, int event) { dispatch(index, event); };
+    : model_(std::make_unique<ui::FormModel>(std::move(tmpl))),
+      handlers_(handlers),
+      renderer_([](const std::string& name) { return resourceBytes(name); }) {
+  model_->onEvent = [this](int index, int event) { handlers_.dispatch(*model_, index, event); };
   model_->onChange = [this](int index, int property) { onModelChange(index, property); };
   model_->onCaptionButton = [this](const std::string& role) { captionCommand(role); };
   active = this;
@@ -65,12 +64,7 @@ bool FormWindow::create() {
 }
 
 void FormWindow::fireCreatedAndShow() {
-  const auto& events = model_->tmpl().window.events;
-  auto created = events.find(event::kCreated);
-  if (created != events.end()) {
-    auto h = handlers_.find(created->second);
-    if (h != handlers_.end()) h->second();
-  }
+  handlers_.dispatch(*model_, ui::FormModel::kWindow, event::kCreated);
   composeNow();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
@@ -94,14 +88,6 @@ void FormWindow::composeNow() {
 void FormWindow::scheduleCompose() {
   if (composePending_ || !hwnd_) return;
   composePending_ = PostMessageW(hwnd_, kComposeMessage, 0, 0) != FALSE;
-}
-
-void FormWindow::dispatch(int index, int event) {
-  const auto& events = model_->control(index).spec->events;
-  auto it = events.find(event);
-  if (it == events.end()) return;
-  auto h = handlers_.find(it->second);
-  if (h != handlers_.end()) h->second();
 }
 
 void FormWindow::onModelChange(int index, int property) {
@@ -247,7 +233,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam >= kTimerBase && wParam < kTimerBase + static_cast<UINT_PTR>(model_->count())) {
-        dispatch(static_cast<int>(wParam - kTimerBase), event::kTick);
+        handlers_.dispatch(*model_, static_cast<int>(wParam - kTimerBase), event::kTick);
         return 0;
       }
       break;

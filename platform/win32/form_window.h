@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/ui/event_bindings.h"
 #include "platform/ui/form_model.h"
 #include "platform/win32/render.h"
 
@@ -42,7 +43,6 @@ class FormWindow {
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void dispatch(int index, int event);
   void onModelChange(int index, int property);
   void scheduleCompose();
   void placeEditHosts();
@@ -53,7 +53,7 @@ class FormWindow {
   void resyncPointer();
 
   std::unique_ptr<ui::FormModel> model_;
-  std::map<std::string, void (*)()> handlers_;
+  ui::EventBindings handlers_;
   HWND hwnd_ = nullptr;
   Surface surface_;
   Renderer renderer_;

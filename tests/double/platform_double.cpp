@@ -93,17 +93,9 @@ void Platform::advance(std::int64_t milliseconds) {
     now = nextTick;
     timerArmedAt[which] = now;
     record("timerTick", form->control(which).spec->name);
-    dispatch(which, platform::event::kTick);
+    handlers.dispatch(*form, which, platform::event::kTick);
   }
   now = end;
-}
-
-void Platform::dispatch(int index, int event) {
-  const auto& events = form->control(index).spec->events;
-  auto it = events.find(event);
-  if (it == events.end()) return;
-  auto h = handlers.find(it->second);
-  if (h != handlers.end()) h->second();
 }
 
 int Platform::indexOf(const Text& name) const {
@@ -191,20 +183,15 @@ void loadWindow(const char* windowName, const std::vector<EventBinding>& handler
     throw std::runtime_error("window template: " + error);
   }
   if (tmpl.window.name != windowName) throw std::runtime_error("no window named " + std::string(windowName));
-  p.handlers.clear();
-  for (const EventBinding& b : handlers) p.handlers[b.handlerName] = b.handler;
+  p.handlers = ui::EventBindings(handlers);
   p.form = std::make_unique<ui::FormModel>(std::move(tmpl));
-  p.form->onEvent = [&p](int index, int event) { p.dispatch(index, event); };
+  p.form->onEvent = [&p](int index, int event) { p.handlers.dispatch(*p.form, index, event); };
   p.form->onChange = [&p](int index, int property) {
     if (index < 0 || property != prop::kTimerPeriod) return;
     if (p.form->control(index).spec->kind != ui::Kind::Timer) return;
     p.timerArmedAt[index] = p.now;
   };
-  auto created = p.form->tmpl().window.events.find(event::kCreated);
-  if (created != p.form->tmpl().window.events.end()) {
-    auto h = p.handlers.find(created->second);
-    if (h != p.handlers.end()) h->second();
-  }
+  p.handlers.dispatch(*p.form, ui::FormModel::kWindow, event::kCreated);
 }
 
 void runMessageLoop() {

@@ -17,6 +17,7 @@
 #include "platform/form.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/ui/event_bindings.h"
 #include "platform/ui/form_model.h"
 
 namespace fake {
@@ -90,9 +91,7 @@ struct Platform {
 
   // ---- the window ----
   std::unique_ptr<platform::ui::FormModel> form;
-  std::map<std::string, void (*)()> handlers;
-  // Runs the handler that the template binds to the control's event, if any.
-  void dispatch(int index, int event);
+  platform::ui::EventBindings handlers;
   // The named control's index; fails the test when the template has no such control.
   int indexOf(const Text& name) const;
   platform::Value property(const Text& name, int number) const;

@@ -15,12 +15,9 @@ import unittest
 
 import layout
 import screen
+from e2e_config import INSTALLER, PROBE, SHOTS, WORK
 from wine_session import WineSession, wait_exit
 
-INSTALLER = os.environ["TALLOWIN_INSTALLER"]
-PROBE = os.environ["TALLOWIN_PROBE"]
-WORK = os.environ["TALLOWIN_E2E_WORK"]
-SHOTS = os.environ.get("TALLOWIN_SHOTS", WORK)
 
 
 class PageFlowTest(unittest.TestCase):

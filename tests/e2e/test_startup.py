@@ -7,12 +7,9 @@ directory in the path box; closing it ends the process with exit code 0."""
 import os
 import unittest
 
+from e2e_config import INSTALLER, PROBE, SHOTS, WORK
 from wine_session import SCREEN, WineSession, wait_exit
 
-INSTALLER = os.environ["TALLOWIN_INSTALLER"]
-PROBE = os.environ["TALLOWIN_PROBE"]
-WORK = os.environ["TALLOWIN_E2E_WORK"]
-SHOTS = os.environ.get("TALLOWIN_SHOTS", WORK)
 
 
 class StartupTest(unittest.TestCase):

@@ -126,7 +126,7 @@ TEST_F(PageFlowTest, TheInstallButtonFiresNothingWhileTheAgreementIsRefused) {
   bool fired = false;
   static bool* firedFlag = nullptr;
   firedFlag = &fired;
-  sys().handlers["onInstallClicked"] = [] { *firedFlag = true; };
+  sys().handlers.bind("onInstallClicked", [] { *firedFlag = true; });
   next();
   sys().click(按钮EX1);
   EXPECT_FALSE(fired);

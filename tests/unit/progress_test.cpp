@@ -145,10 +145,10 @@ TEST_F(ProgressTest, WithoutATimerTheWaitStillLastsAndKeepsTheWindowAlive) {
 TEST_F(ProgressTest, TheTimerControlTicksDuringPauses) {
   static int ticks = 0;
   ticks = 0;
-  sys().handlers["onTimerTick"] = [] {
+  sys().handlers.bind("onTimerTick", [] {
     ++ticks;
     platform::writeProperty(时钟1, prop::kTimerPeriod, 0);
-  };
+  });
   platform::writeProperty(时钟1, prop::kTimerPeriod, 300);
   for (int i = 0; i < 20; ++i) advanceProgress(1, 进度条EX1, 进度);
   EXPECT_EQ(ticks, 1);  // the first tick stops it
