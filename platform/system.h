@@ -50,9 +50,14 @@ bool writeFile(const Text& path, const Bytes& bytes);
 
 // ---- Programs ------------------------------------------------------------------------------------
 
-// Window modes of a started program.
+// Window modes of a started program, as the runtime numbers them.
 namespace show {
-inline constexpr int kHidden = 1;  // SW_HIDE
+inline constexpr int kHidden = 1;
+inline constexpr int kNormal = 2;
+inline constexpr int kMinimised = 3;
+inline constexpr int kMaximised = 4;
+inline constexpr int kNormalInactive = 5;
+inline constexpr int kMinimisedInactive = 6;
 }  // namespace show
 
 // Starts a command line (no separate application name, no inherited handles, the installer's

@@ -101,7 +101,6 @@ class FormModel {
   void fire(int index, int event);
   void setHover(int index);
   void selectRadio(int index);
-  Text textOf(int index) const;
 
   FormTemplate tmpl_;
   std::vector<Control> controls_;

@@ -11,8 +11,6 @@
 
 namespace platform::win32 {
 
-class Renderer;
-
 class EditHost {
  public:
   EditHost(ui::FormModel& model, int index, HWND owner);

@@ -87,12 +87,24 @@ bool writeFile(const Text& path, const Bytes& bytes) {
   return ok;
 }
 
+namespace {
+WORD showCommand(std::optional<int> windowMode) {
+  switch (windowMode.value_or(show::kNormal)) {
+    case show::kHidden: return SW_HIDE;
+    case show::kMinimised: return SW_SHOWMINIMIZED;
+    case show::kMaximised: return SW_SHOWMAXIMIZED;
+    case show::kNormalInactive: return SW_SHOWNOACTIVATE;
+    case show::kMinimisedInactive: return SW_SHOWMINNOACTIVE;
+    default: return SW_SHOWNORMAL;
+  }
+}
+}  // namespace
+
 bool runProgram(const Text& commandLine, bool wait, std::optional<int> windowMode) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(windowMode ? *windowMode == show::kHidden ? SW_HIDE : *windowMode
-                                                     : SW_SHOWNORMAL);
+  startup.wShowWindow = showCommand(windowMode);
   PROCESS_INFORMATION process{};
   Text line = commandLine;  // CreateProcessA may write into its command line
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {

@@ -213,6 +213,7 @@ void endProgram(int code) {
 }
 
 Value readProperty(ControlName control, int property) {
+  record("readProperty", std::string(control) + "." + std::to_string(property));
   fake::Platform& p = platform();
   return p.form->get(p.indexOf(control), property);
 }
@@ -356,17 +357,24 @@ Handle createProcessSnapshot() {
   return platform().snapshotFails ? 0 : kSnapshot;
 }
 
-bool firstProcess(Handle snapshot, ProcessEntry& entry) {
-  record("firstProcess");
-  snapshotCursor = 0;
-  return nextProcess(snapshot, entry);
-}
-
-bool nextProcess(Handle, ProcessEntry& entry) {
+namespace {
+bool deliverProcess(ProcessEntry& entry) {
   auto& procs = platform().processes;
   if (snapshotCursor >= procs.size()) return false;
   entry = procs[snapshotCursor++];
   return true;
+}
+}  // namespace
+
+bool firstProcess(Handle, ProcessEntry& entry) {
+  record("firstProcess");
+  snapshotCursor = 0;
+  return deliverProcess(entry);
+}
+
+bool nextProcess(Handle, ProcessEntry& entry) {
+  record("nextProcess");
+  return deliverProcess(entry);
 }
 
 Handle openProcessForTermination(std::uint32_t processId) {
@@ -385,7 +393,10 @@ bool terminateProcess(Handle process, std::uint32_t exitCode) {
   return true;
 }
 
-std::uint32_t currentProcessId() { return platform().ownProcessId; }
+std::uint32_t currentProcessId() {
+  record("currentProcessId");
+  return platform().ownProcessId;
+}
 
 Handle createWaitableTimer() {
   record("createWaitableTimer");
@@ -415,6 +426,7 @@ std::uint32_t waitForObjectOrInput(Handle handle, std::uint32_t wakeMask) {
 }
 
 std::uint64_t readTimeStampCounter() {
+  record("readTimeStampCounter");
   fake::Platform& p = platform();
   ++p.counterReads;
   if (p.counterValues.empty()) return 0x1234567800000000ull + static_cast<std::uint64_t>(p.counterReads) * 977u;
@@ -429,6 +441,7 @@ void coInitialize() { record("coInitialize"); }
 void coUninitialize() { record("coUninitialize"); }
 
 Bytes embeddedRecord(const char* name) {
+  record("embeddedRecord", name);
   auto& records = platform().records;
   auto it = records.find(name);
   return it == records.end() ? Bytes() : it->second;

@@ -38,6 +38,16 @@ class StartupTest(unittest.TestCase):
             self.assertIn("closed", wine.probe(PROBE, "close-main"))
             self.assertEqual(wait_exit(installer, 60), 0)
 
+    def test_the_window_reads_right_where_windows_code_page_is_not_chinese(self):
+        # The installer's texts are code page 936 whatever the system's ANSI code page.
+        with WineSession(WORK, "startup-western", locale="C.UTF-8") as wine:
+            installer = wine.start(INSTALLER)
+            window = wine.probe(PROBE, "main-window", "60000")
+            self.assertEqual(window.get("caption"), "Tallowin -  安装")
+            wine.screenshot(os.path.join(SHOTS, "startup-western.png"))
+            wine.probe(PROBE, "close-main")
+            self.assertEqual(wait_exit(installer, 60), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

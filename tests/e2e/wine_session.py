@@ -18,7 +18,7 @@ WINESERVER = "/usr/lib/wine/wineserver64" if os.path.exists("/usr/lib/wine/wines
 SCREEN = (1280, 800)
 
 
-def _base_env(home, prefix, display):
+def _base_env(home, prefix, display, locale="zh_CN.UTF-8"):
     env = {
         "PATH": "/usr/local/bin:/usr/bin:/bin",
         "HOME": home,
@@ -27,8 +27,8 @@ def _base_env(home, prefix, display):
         "WINEDEBUG": "-all",
         # No downloads of Wine's .NET and HTML engines: the installer uses neither.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
-        "LANG": "zh_CN.UTF-8",
-        "LC_ALL": "zh_CN.UTF-8",
+        "LANG": locale,
+        "LC_ALL": locale,
         "TMPDIR": os.path.join(home, "tmp"),
     }
     if display:
@@ -67,12 +67,14 @@ def prepared_prefix(work_root):
 
 
 class WineSession:
-    def __init__(self, work_root, name, display=None):
-        """display: an X display to use instead of a virtual screen of the session's own."""
+    def __init__(self, work_root, name, display=None, locale="zh_CN.UTF-8"):
+        """display: an X display to use instead of a virtual screen of the session's own.
+        locale: the Unix locale, from which Wine takes Windows' code pages."""
         self.work_root = os.path.abspath(work_root)
         self.name = name
         self.processes = []
         self.given_display = display
+        self.locale = locale
 
     # ---- set-up and tear-down ----
 
@@ -90,7 +92,7 @@ class WineSession:
                 os.unlink(path)
                 shutil.copy2(os.path.join(template, reg), path)
         self._start_display()
-        self.env = _base_env(self.home, self.prefix, self.display)
+        self.env = _base_env(self.home, self.prefix, self.display, self.locale)
         # Wine's own services start with the first program of a prefix and inherit its output;
         # starting them here, quietly, keeps them off the pipes and the clock of the tests.
         subprocess.run([WINE, "wineboot"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
