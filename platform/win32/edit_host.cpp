@@ -4,6 +4,7 @@
 
 #include "platform/form.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/render.h"
 
 namespace platform::win32 {
 
@@ -35,7 +36,8 @@ constexpr COLORREF kFrameRest = RGB(154, 169, 184);
 constexpr COLORREF kFrameFocus = RGB(30, 115, 190);
 }  // namespace
 
-EditHost::EditHost(ui::FormModel& model, int index, HWND owner) : model_(model), index_(index), owner_(owner) {
+EditHost::EditHost(ui::FormModel& model, int index, HWND owner, Renderer& renderer)
+    : model_(model), index_(index), owner_(owner), renderer_(renderer) {
   registerHostClass();
   const ui::ControlSpec& spec = *model_.control(index_).spec;
   host_ = CreateWindowExW(0, kHostClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, owner_,
@@ -142,13 +144,7 @@ LRESULT CALLBACK EditHost::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      FillRect(dc, &r, self->background_);
-      const bool focused = GetFocus() == self->edit_;
-      HBRUSH frame = CreateSolidBrush(focused ? kFrameFocus : kFrameRest);
-      FrameRect(dc, &r, frame);
-      DeleteObject(frame);
+      self->paint(dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -161,8 +157,33 @@ LRESULT CALLBACK EditHost::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void EditHost::paint(HDC dc) {
+  RECT r;
+  GetClientRect(host_, &r);
+  FillRect(dc, &r, background_);
+  // The skin's frame for the box's state: the focus frame, the pointer-over frame, or the rest.
+  const ui::ControlSpec& spec = *model_.control(index_).spec;
+  const bool focused = GetFocus() == edit_;
+  const char* role = focused ? "frame_focus" : hover_ ? "frame_hover" : "frame";
+  auto picture = spec.pictures.find(role);
+  if (picture == spec.pictures.end()) picture = spec.pictures.find("frame");
+  if (picture != spec.pictures.end() && renderer_.drawFrame(dc, picture->second, r, 4)) return;
+  HBRUSH frame = CreateSolidBrush(focused ? kFrameFocus : kFrameRest);
+  FrameRect(dc, &r, frame);
+  DeleteObject(frame);
+}
+
 LRESULT CALLBACK EditHost::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<EditHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_MOUSEMOVE && !self->hover_) {
+    self->hover_ = true;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+    TrackMouseEvent(&track);
+    InvalidateRect(self->host_, nullptr, FALSE);
+  } else if (message == WM_MOUSELEAVE) {
+    self->hover_ = false;
+    InvalidateRect(self->host_, nullptr, FALSE);
+  }
   if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
     // Older edit controls know no Ctrl+A; users expect it to select everything.
     SendMessageW(hwnd, EM_SETSEL, 0, -1);

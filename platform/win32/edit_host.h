@@ -11,9 +11,12 @@
 
 namespace platform::win32 {
 
+class Renderer;
+
 class EditHost {
  public:
-  EditHost(ui::FormModel& model, int index, HWND owner);
+  // `renderer` draws the box's frame from its skin pictures; it outlives the host.
+  EditHost(ui::FormModel& model, int index, HWND owner, Renderer& renderer);
   ~EditHost();
   EditHost(const EditHost&) = delete;
   EditHost& operator=(const EditHost&) = delete;
@@ -28,9 +31,13 @@ class EditHost {
   static LRESULT CALLBACK hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+  void paint(HDC dc);
+
   ui::FormModel& model_;
   int index_;
   HWND owner_;
+  Renderer& renderer_;
+  bool hover_ = false;
   HWND host_ = nullptr;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;

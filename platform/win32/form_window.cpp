@@ -58,7 +58,7 @@ bool FormWindow::create() {
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
   for (int i = 0; i < model_->count(); ++i) {
-    if (model_->control(i).spec->kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_);
+    if (model_->control(i).spec->kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_, renderer_);
   }
   return true;
 }

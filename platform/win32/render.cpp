@@ -133,6 +133,25 @@ void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
   }
 }
 
+// Draws the image over the rectangle keeping a `margin`-pixel border at its own size: corners
+// unscaled, edges stretched one way, the middle both ways. Frames stay crisp at any size.
+void drawSliced(const Api& g, GpGraphics* graphics, const Image& img, const ui::Rect& r, int margin) {
+  const int m = std::max(0, std::min({margin, img.width / 2, img.height / 2, r.width / 2, r.height / 2}));
+  const int sx[4] = {0, m, img.width - m, img.width};
+  const int sy[4] = {0, m, img.height - m, img.height};
+  const int dx[4] = {r.left, r.left + m, r.left + r.width - m, r.left + r.width};
+  const int dy[4] = {r.top, r.top + m, r.top + r.height - m, r.top + r.height};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const int dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+      const int sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+      if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) continue;
+      g.GdipDrawImageRectRectI(graphics, img.bitmap, dx[col], dy[row], dw, dh, sx[col], sy[row], sw, sh, UnitPixel,
+                               nullptr, nullptr, nullptr);
+    }
+  }
+}
+
 ARGB argbOf(const ui::Rgb& c, std::uint8_t alpha = 255) {
   return static_cast<ARGB>(alpha) << 24 | static_cast<ARGB>(c.r) << 16 | static_cast<ARGB>(c.g) << 8 | c.b;
 }
@@ -234,6 +253,9 @@ Renderer::~Renderer() = default;
 // ---- Drawing -------------------------------------------------------------------------------------
 
 namespace {
+
+// How deep the edit boxes' frame pictures keep their border.
+constexpr int kFrameMargin = 4;
 
 struct Painter {
   const Api& g;
@@ -413,7 +435,7 @@ struct Painter {
       case Kind::EditBox: {
         const Image* field = picture(spec, "frame");
         if (field) {
-          image(field, r);
+          drawSliced(g, graphics, *field, r, kFrameMargin);
         } else {
           fill(r, 0xFFFFFFFF);
           frame(r, 0xFF9AA9B8);
@@ -496,6 +518,20 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
   g->GdipDeleteGraphics(graphics);
   g->GdipDisposeImage(target);
   GdiFlush();
+  return true;
+}
+
+bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r, int margin) {
+  const Api* g = api();
+  if (!g) return false;
+  const Image* img = cache_->picture(*g, name);
+  if (!img) return false;
+  GpGraphics* graphics = nullptr;
+  if (g->GdipCreateFromHDC(dc, &graphics) != Ok) return false;
+  g->GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+  g->GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+  drawSliced(*g, graphics, *img, ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}, margin);
+  g->GdipDeleteGraphics(graphics);
   return true;
 }
 
