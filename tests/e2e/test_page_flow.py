@@ -15,7 +15,7 @@ import unittest
 
 import layout
 import screen
-from e2e_config import INSTALLER, PROBE, SHOTS, WORK
+from e2e_config import INSTALLER, PROBE, SHOTS, WORK, eventually
 from wine_session import WineSession, wait_exit
 
 
@@ -26,8 +26,11 @@ class PageFlowTest(unittest.TestCase):
         self.addCleanup(self.wine.close)
 
     def shot(self, name):
-        time.sleep(0.7)  # a redraw is posted, not immediate
         return screen.load(self.wine.screenshot(os.path.join(SHOTS, "page-flow-%s.png" % name)))
+
+    def install_words(self, name):
+        """How many green pixels the install button's words show on a fresh screenshot."""
+        return screen.green_pixels(self.shot(name), layout.screen_rect(self.window, "按钮EX1"))
 
     def boxes(self):
         return self.wine.probe(PROBE, "edit-texts")["boxes"]
@@ -52,14 +55,13 @@ class PageFlowTest(unittest.TestCase):
         self.click("路径选择")
         wine.xdotool("key", "ctrl+a")
         wine.xdotool("key", "BackSpace")
-        time.sleep(0.5)
-        self.assertEqual(self.path_box()["text"], "")
+        self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))
         self.click("按钮EX3")
         box = wine.probe(PROBE, "wait-dialog", "错误", "15000")
         self.assertEqual(box.get("text"), "请输入安装目录")
         self.shot("1-empty-path")
         self.assertIn("pressed", wine.probe(PROBE, "press-dialog", "错误", "1"))  # OK
-        time.sleep(0.5)
+        time.sleep(1)
         self.assertTrue(self.path_box()["visible"])  # still page 1
         self.assertFalse(self.agreement_box()["visible"])
 
@@ -67,19 +69,18 @@ class PageFlowTest(unittest.TestCase):
         self.click("标签EX1")
         answered = wine.probe(PROBE, "browse-dialog", "请选择Tallowin的安装目录", "C:\\Games")
         self.assertNotIn("error", answered)
-        time.sleep(0.7)
+        eventually(lambda: self.path_box()["text"] == "C:\\Games\\Tallowin")
         self.assertEqual(self.path_box()["text"], "C:\\Games\\Tallowin")
 
         # Page 2, the agreement refused: the install button is greyed and does nothing.
         self.click("按钮EX3")
-        time.sleep(0.7)
-        self.assertTrue(self.agreement_box()["visible"])
+        self.assertTrue(eventually(lambda: self.agreement_box()["visible"]))
         self.assertFalse(self.path_box()["visible"])
-        install = layout.screen_rect(self.window, "按钮EX1")
-        refused = self.shot("2-refused")
-        self.assertLess(screen.green_pixels(refused, install), 5)
+        exit_button = layout.screen_rect(self.window, "按钮EX2")
+        self.assertTrue(eventually(lambda: screen.green_pixels(self.shot("2-refused"), exit_button) > 50))
+        self.assertLess(self.install_words("2-refused"), 5)
         self.click("按钮EX1")
-        time.sleep(0.7)
+        time.sleep(1)
         self.assertTrue(self.agreement_box()["visible"])  # no page 3
 
         # The agreement scrolls under the mouse wheel, from its first line.
@@ -87,17 +88,15 @@ class PageFlowTest(unittest.TestCase):
         wine.xdotool("mousemove", *map(str, layout.centre(self.window, "编辑框EX1")))
         for _ in range(3):
             wine.xdotool("click", "5")  # wheel down
-        time.sleep(0.5)
-        self.assertGreater(self.agreement_box()["first_line"], 0)
+        self.assertTrue(eventually(lambda: self.agreement_box()["first_line"] > 0))
 
         # Accept, refuse, accept.
         self.click("单选框EX1")
-        accepted = self.shot("3-accepted")
-        self.assertGreater(screen.green_pixels(accepted, install), 50)
+        self.assertTrue(eventually(lambda: self.install_words("3-accepted") > 50))
         self.click("单选框EX2")
-        self.assertLess(screen.green_pixels(self.shot("4-refused-again"), install), 5)
+        self.assertTrue(eventually(lambda: self.install_words("4-refused-again") < 5))
         self.click("单选框EX1")
-        self.assertGreater(screen.green_pixels(self.shot("5-accepted-again"), install), 50)
+        self.assertTrue(eventually(lambda: self.install_words("5-accepted-again") > 50))
 
         # Leave.
         self.click("按钮EX2")

@@ -12,7 +12,7 @@ import unittest
 
 import layout
 import screen
-from e2e_config import INSTALLER, PROBE, SHOTS, WORK
+from e2e_config import INSTALLER, PROBE, SHOTS, WORK, eventually
 from wine_session import WineSession, wait_exit
 
 
@@ -36,26 +36,26 @@ class WindowTest(unittest.TestCase):
         self.assertNotIn("error", self.window)
 
     def shot(self, name):
-        time.sleep(0.7)
         return screen.load(self.wine.screenshot(os.path.join(SHOTS, "window-%s.png" % name)))
 
     def test_the_browse_label_changes_colour_with_the_pointer_and_the_button(self):
         wine = self.wine
         label = layout.screen_rect(self.window, "标签EX1")
-        rest = self.shot("label-rest")
-        self.assertGreater(count(rest, label, LINK), 20)
+
+        def looks(name, colour):
+            shot = self.shot(name)
+            return count(shot, label, colour) > 20 and all(
+                count(shot, label, other) < 5 for other in (LINK, HOVER, PRESSED) if other != colour)
+
+        self.assertTrue(eventually(lambda: looks("label-rest", LINK)))
         wine.xdotool("mousemove", *map(str, layout.centre(self.window, "标签EX1")))
-        over = self.shot("label-hover")
-        self.assertGreater(count(over, label, HOVER), 20)
-        self.assertLess(count(over, label, LINK), 5)
+        self.assertTrue(eventually(lambda: looks("label-hover", HOVER)))
         wine.xdotool("mousedown", "1")  # the browse action starts on the press
-        held = self.shot("label-pressed")
-        self.assertGreater(count(held, label, PRESSED), 20)
+        self.assertTrue(eventually(lambda: looks("label-pressed", PRESSED)))
         wine.xdotool("mouseup", "1")
         self.assertIn("pressed", wine.probe(PROBE, "press-dialog", "选择文件夹", "2"))  # cancel
         wine.xdotool("mousemove", "5", "5")
-        left = self.shot("label-left")
-        self.assertGreater(count(left, label, LINK), 20)
+        self.assertTrue(eventually(lambda: looks("label-left", LINK)))
         self.assertEqual(self.path_box()["text"], "C:\\Program Files\\Tallowin")  # cancel changed nothing
 
     def path_box(self):
@@ -71,9 +71,10 @@ class WindowTest(unittest.TestCase):
             wine.xdotool("mousemove", str(x + 6 * step), str(y + 4 * step))
             time.sleep(0.05)
         wine.xdotool("mouseup", "1")
-        time.sleep(0.7)
-        moved = wine.probe(PROBE, "main-window")
-        self.assertEqual((moved["left"], moved["top"]), (self.window["left"] + 60, self.window["top"] + 40))
+        want = (self.window["left"] + 60, self.window["top"] + 40)
+        moved = eventually(lambda: (lambda w: w if (w["left"], w["top"]) == want else None)(
+            wine.probe(PROBE, "main-window"))) or wine.probe(PROBE, "main-window")
+        self.assertEqual((moved["left"], moved["top"]), want)
         after = self.path_box()
         self.assertEqual((after["left"] - before["left"], after["top"] - before["top"]), (60, 40))
         self.shot("dragged")
@@ -81,11 +82,9 @@ class WindowTest(unittest.TestCase):
     def test_caption_buttons_minimise_and_close(self):
         wine = self.wine
         wine.click(self.window["left"] + 770 + 14, self.window["top"] + 57 + 10)
-        time.sleep(0.7)
-        self.assertTrue(wine.probe(PROBE, "main-window")["minimised"])
+        self.assertTrue(eventually(lambda: wine.probe(PROBE, "main-window")["minimised"]))
         wine.probe(PROBE, "restore-main")
-        time.sleep(0.7)
-        self.assertFalse(wine.probe(PROBE, "main-window")["minimised"])
+        self.assertTrue(eventually(lambda: not wine.probe(PROBE, "main-window")["minimised"]))
         wine.click(self.window["left"] + 799 + 19, self.window["top"] + 57 + 10)
         self.assertEqual(wait_exit(self.installer, 60), 0)
 
