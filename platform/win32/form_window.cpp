@@ -242,8 +242,6 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW:
       placeEditHosts();
       break;
-    case WM_GETMINMAXINFO:
-      break;
     case WM_DESTROY:
       for (int i = 0; i < model_->count(); ++i) {
         if (model_->control(i).spec->kind == ui::Kind::Timer) KillTimer(hwnd_, kTimerBase + static_cast<UINT_PTR>(i));

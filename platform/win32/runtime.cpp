@@ -38,9 +38,9 @@ void runExitRoutinesAndCleanUp() {
 }
 
 void runtimeFailure(const wchar_t* what) {
-  std::wstring text = L"Tallowin setup cannot continue: ";
+  std::wstring text = L"安装程序无法继续：";
   text += what;
-  MessageBoxW(nullptr, text.c_str(), L"Tallowin", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(nullptr, text.c_str(), L"Tallowin 安装", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(static_cast<UINT>(-1));
 }
 
