@@ -117,14 +117,9 @@ void FormModel::set(int index, int property, const Value& value) {
     selectRadio(index);
     return;
   }
-  auto it = c.numbers.find(property);
-  const bool had = it != c.numbers.end();
-  if (had && it->second == number) return;
-  if (!had && number == 0 && !(kind == Kind::ProgressBar && property == prop::kProgressMaximum)) {
-    c.numbers[property] = 0;
-    return;
-  }
+  const std::int32_t before = get(index, property).toInt();  // with the kind's defaults
   c.numbers[property] = number;
+  if (before == number) return;
   if (kind == Kind::ProgressBar && property == prop::kProgressMaximum) {
     // The position is held between 0 and the maximum.
     const std::int32_t pos = get(index, prop::kProgressPosition).toInt();
