@@ -167,7 +167,7 @@ void EditHost::paint(HDC dc) {
   const char* role = focused ? "frame_focus" : hover_ ? "frame_hover" : "frame";
   auto picture = spec.pictures.find(role);
   if (picture == spec.pictures.end()) picture = spec.pictures.find("frame");
-  if (picture != spec.pictures.end() && renderer_.drawFrame(dc, picture->second, r, 4)) return;
+  if (picture != spec.pictures.end() && renderer_.drawFrame(dc, picture->second, r)) return;
   HBRUSH frame = CreateSolidBrush(focused ? kFrameFocus : kFrameRest);
   FrameRect(dc, &r, frame);
   DeleteObject(frame);

@@ -133,6 +133,16 @@ void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
   }
 }
 
+// How deep the edit boxes' frame pictures keep their border.
+constexpr int kFrameMargin = 4;
+
+// A text as GDI+ draws it: UTF-16, its line breaks as lone LFs (a CR would draw as a box).
+std::wstring drawable(const Text& t) {
+  std::wstring wide = wideFrom936(t);
+  wide.erase(std::remove(wide.begin(), wide.end(), L'\r'), wide.end());
+  return wide;
+}
+
 // Draws the image over the rectangle keeping a `margin`-pixel border at its own size: corners
 // unscaled, edges stretched one way, the middle both ways. Frames stay crisp at any size.
 void drawSliced(const Api& g, GpGraphics* graphics, const Image& img, const ui::Rect& r, int margin) {
@@ -254,9 +264,6 @@ Renderer::~Renderer() = default;
 
 namespace {
 
-// How deep the edit boxes' frame pictures keep their border.
-constexpr int kFrameMargin = 4;
-
 struct Painter {
   const Api& g;
   GpGraphics* graphics;
@@ -286,9 +293,7 @@ struct Painter {
   void text(const Text& t, const ui::Rect& r, GpFont* font, ARGB colour, StringAlignment align,
             StringAlignment lineAlign, bool wrap) {
     if (t.empty() || !font) return;
-    // Line breaks arrive as CR LF; a lone LF breaks the line, a CR would draw as a box.
-    std::wstring wide = wideFrom936(t);
-    wide.erase(std::remove(wide.begin(), wide.end(), L'\r'), wide.end());
+    const std::wstring wide = drawable(t);
     GpStringFormat* format = nullptr;
     g.GdipCreateStringFormat(0, LANG_NEUTRAL, &format);
     g.GdipSetStringFormatAlign(format, align);
@@ -309,8 +314,7 @@ struct Painter {
   // have taller lines than the face the label was laid out for.
   void lines(const Text& t, const ui::Rect& r, GpFont* font, ARGB colour) {
     if (t.empty() || !font) return;
-    std::wstring wide = wideFrom936(t);
-    wide.erase(std::remove(wide.begin(), wide.end(), L'\r'), wide.end());
+    const std::wstring wide = drawable(t);
     std::vector<std::wstring> rows;
     for (std::size_t start = 0;;) {
       const std::size_t end = wide.find(L'\n', start);
@@ -521,7 +525,7 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
   return true;
 }
 
-bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r, int margin) {
+bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r) {
   const Api* g = api();
   if (!g) return false;
   const Image* img = cache_->picture(*g, name);
@@ -530,7 +534,7 @@ bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r, int mar
   if (g->GdipCreateFromHDC(dc, &graphics) != Ok) return false;
   g->GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
   g->GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
-  drawSliced(*g, graphics, *img, ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}, margin);
+  drawSliced(*g, graphics, *img, ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}, kFrameMargin);
   g->GdipDeleteGraphics(graphics);
   return true;
 }

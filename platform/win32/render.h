@@ -47,9 +47,10 @@ class Renderer {
   // Draws the whole window as the model holds it. False when GDI+ is not available.
   bool compose(const ui::FormModel& form, Surface& surface);
 
-  // Draws a skin picture into a rectangle of a device context as a frame: its corners and edges
-  // `margin` pixels deep keep their size, the rest stretches. False when there is no such picture.
-  bool drawFrame(HDC dc, const std::string& picture, const RECT& r, int margin);
+  // Draws a skin picture into a rectangle of a device context as an edit box's frame, the way the
+  // window draws it: its border keeps its size, the rest stretches. False when there is no such
+  // picture.
+  bool drawFrame(HDC dc, const std::string& picture, const RECT& r);
 
   // Writes the surface as a PNG file. False on failure.
   static bool savePng(const Surface& surface, const std::wstring& path);
