@@ -12,10 +12,11 @@ using namespace platform;
 
 void advanceProgress(std::int32_t count, ControlName bar, ControlName label) {
   for (std::int32_t k = 1; k <= count; ++k) {
-    // A full bar costs no time.
-    if (readProperty(bar, prop::kProgressPosition).toInt() == readProperty(bar, prop::kProgressMaximum).toInt()) {
-      return;
-    }
+    // A full bar costs no time. The position is read before the maximum: two reads in one
+    // comparison would leave their order to the compiler.
+    const std::int32_t position = readProperty(bar, prop::kProgressPosition).toInt();
+    const std::int32_t maximum = readProperty(bar, prop::kProgressMaximum).toInt();
+    if (position == maximum) return;
     delayPumping(40);
     writeProperty(bar, prop::kProgressPosition, readProperty(bar, prop::kProgressPosition).toInt() + 1);
     const std::int32_t now = readProperty(bar, prop::kProgressPosition).toInt();

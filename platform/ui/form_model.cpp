@@ -185,21 +185,20 @@ bool FormModel::isInteractive(int index) const {
   return true;
 }
 
-int FormModel::controlAt(int x, int y) const {
-  // Children lie over their parents; among siblings the one listed first lies on top.
-  int best = kNone;
-  int bestDepth = -1;
+int FormModel::controlAt(int x, int y) const { return topmostAt(kNone, x, y); }
+
+int FormModel::topmostAt(int parent, int x, int y) const {
+  // The hit follows the drawing: among siblings the one listed first is drawn last, so lies on
+  // top, and each control's children are drawn right after it, over it but under its
+  // earlier-listed siblings and theirs.
   for (int i = 0; i < count(); ++i) {
     const Control& c = control(i);
-    if (!coversSurface(c.spec->kind) || !isShown(i) || !rectInWindow(i).contains(x, y)) continue;
-    int depth = 0;
-    for (int p = c.parent; p >= 0; p = control(p).parent) ++depth;
-    if (depth > bestDepth) {
-      best = i;
-      bestDepth = depth;
-    }
+    if (c.parent != parent || !isShown(i)) continue;
+    const int child = topmostAt(i, x, y);
+    if (child != kNone) return child;
+    if (coversSurface(c.spec->kind) && rectInWindow(i).contains(x, y)) return i;
   }
-  return best;
+  return kNone;
 }
 
 int FormModel::captionButtonAt(int x, int y) const {

@@ -101,6 +101,9 @@ class FormModel {
   void fire(int index, int event);
   void setHover(int index);
   void selectRadio(int index);
+  // The topmost shown control under the point among the descendants of `parent` (kNone: the
+  // window's own controls), in drawing order.
+  int topmostAt(int parent, int x, int y) const;
 
   FormTemplate tmpl_;
   std::vector<Control> controls_;

@@ -235,4 +235,97 @@ TEST_F(FormModelTest, ACancelledPressFiresNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+// Where controls overlap, a click goes to the one drawn on top: among siblings the first listed,
+// and a window control listed before a page lies over that page's children too.
+TEST(FormModelHits, AClickGoesToTheControlDrawnOnTop) {
+  FormTemplate t;
+  t.window.name = "w";
+  t.window.width = 300;
+  t.window.height = 200;
+  auto add = [&](const char* name, Kind kind, const char* parent, int l, int tp, int w, int h) {
+    platform::ui::ControlSpec s;
+    s.name = name;
+    s.kind = kind;
+    s.parent = parent;
+    s.left = l;
+    s.top = tp;
+    s.width = w;
+    s.height = h;
+    if (kind == Kind::ShapeFrame) s.state = {{prop::kFrameShown, 1}};
+    if (kind == Kind::Button) s.events = {{0, "x"}};
+    t.controls.push_back(s);
+  };
+  add("front", Kind::Button, "", 40, 40, 60, 30);
+  add("back", Kind::Button, "", 60, 50, 60, 30);
+  add("badge", Kind::Button, "", 110, 110, 30, 20);
+  add("page", Kind::ShapeFrame, "", 100, 100, 100, 80);
+  add("inner", Kind::Button, "page", 5, 5, 50, 30);
+  FormModel form(t);
+  std::vector<Text> clicked;
+  form.onEvent = [&](int index, int) { clicked.push_back(form.control(index).spec->name); };
+  struct Case {
+    int x, y;
+    const char* want;
+  };
+  const Case cases[] = {
+      {70, 60, "front"},   // both buttons: the first listed is on top
+      {110, 75, "back"},   // the second alone
+      {120, 120, "badge"}, // over the page's own button
+      {150, 130, "inner"}, // the page's button beside the badge
+      {180, 170, "page"},  // the page alone
+  };
+  for (const Case& c : cases) {
+    const int at = form.controlAt(c.x, c.y);
+    ASSERT_NE(at, FormModel::kNone) << c.want;
+    EXPECT_EQ(form.control(at).spec->name, c.want);
+    clicked.clear();
+    form.pointerDown(c.x, c.y);
+    form.pointerUp(c.x, c.y);
+    if (form.control(at).spec->kind == Kind::Button) {
+      EXPECT_EQ(clicked, std::vector<Text>{c.want});
+    }
+  }
+}
+
+// A control that takes no input changes nothing and fires nothing when clicked, however it came to
+// be disabled, also when it is disabled between the press and the release.
+TEST_F(FormModelTest, ADisabledControlTakesNoClick) {
+  struct Case {
+    const char* target;
+    const char* disabled;  // the control or page whose property is set
+    int property;
+    bool betweenPressAndRelease;
+  };
+  const Case cases[] = {
+      {"ok", "ok", prop::kButtonDisabled, false},
+      {"ok", "ok", prop::kDisabled, false},
+      {"yes", "yes", prop::kDisabled, false},
+      {"tick", "tick", prop::kDisabled, false},
+      {"link", "link", prop::kDisabled, false},
+      {"yes", "page", prop::kDisabled, false},
+      {"ok", "ok", prop::kButtonDisabled, true},
+      {"yes", "yes", prop::kDisabled, true},
+      {"tick", "page", prop::kDisabled, true},
+  };
+  for (const Case& c : cases) {
+    FormModel fresh(smallForm());
+    std::vector<int> fired;
+    fresh.onEvent = [&](int, int event) { fired.push_back(event); };
+    const int target = fresh.find(c.target);
+    const auto r = fresh.rectInWindow(target);
+    const int x = r.left + r.width / 2, y = r.top + r.height / 2;
+    if (!c.betweenPressAndRelease) fresh.set(fresh.find(c.disabled), c.property, 1);
+    fresh.pointerDown(x, y);
+    if (c.betweenPressAndRelease) fired.clear();  // a label fires on the press, before
+    if (c.betweenPressAndRelease) fresh.set(fresh.find(c.disabled), c.property, 1);
+    fresh.pointerUp(x, y);
+    SCOPED_TRACE(std::string(c.target) + " via " + c.disabled + "." + std::to_string(c.property) +
+                 (c.betweenPressAndRelease ? " mid-click" : ""));
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(fresh.get(fresh.find("yes"), prop::kRadioSelected).toInt(), 0);
+    EXPECT_EQ(fresh.get(fresh.find("tick"), prop::kCheckTicked).toInt(), 1);
+    EXPECT_FALSE(fresh.control(target).pressed);
+  }
+}
+
 }  // namespace

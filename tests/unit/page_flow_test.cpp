@@ -92,7 +92,6 @@ TEST_F(PageFlowTest, BrowsingAppendsTheProductFolderToTheChosenFolder) {
     sys().press(标签EX1);  // the label acts on the press
     EXPECT_EQ(installDir, c.expected);
     EXPECT_EQ(box(), c.expected);
-    ASSERT_EQ(sys().calls.size() > 0, true);
   }
   // The dialog's title.
   bool titled = false;

@@ -53,7 +53,9 @@ TEST_F(ProgressTest, AdvancesOnePointPerPauseUpToTheMaximum) {
     EXPECT_EQ(position(), c.end);
     EXPECT_EQ(pauses(), c.pauses);
     EXPECT_EQ(sys().now - before, 40 * c.pauses);
-    if (c.pauses == 0) EXPECT_EQ(label(), "安装进度: 0 %");  // untouched
+    if (c.pauses == 0) {
+      EXPECT_EQ(label(), "安装进度: 0 %");  // untouched
+    }
   }
 }
 
@@ -66,6 +68,19 @@ TEST_F(ProgressTest, TheLabelShowsThePositionWithoutPaddingOrZeros) {
   EXPECT_EQ(label(), "安装进度: 100 %");
   // The exact bytes: the prefix in code page 936, an ASCII colon and blank, the number, " %".
   EXPECT_EQ(label(), "\xB0\xB2\xD7\xB0\xBD\xF8\xB6\xC8: 100 %");
+}
+
+TEST_F(ProgressTest, EachPointReadsThePositionBeforeTheMaximum) {
+  startAt(10);
+  sys().calls.clear();
+  advanceProgress(1, 进度条EX1, 进度);
+  std::vector<std::string> reads;
+  for (const auto& c : sys().calls) {
+    if (c.op == "readProperty") reads.push_back(c.detail);
+  }
+  ASSERT_GE(reads.size(), 2u);
+  EXPECT_EQ(reads[0], "进度条EX1.8");
+  EXPECT_EQ(reads[1], "进度条EX1.10");
 }
 
 TEST_F(ProgressTest, TheInstallSequencesTenAdvancesFillTheBarExactly) {
@@ -121,7 +136,9 @@ TEST_F(ProgressTest, PumpingWaitSleepsOnATimerAndHandlesMessagesWhenInputArrives
                                            "processEvents", "waitForObjectOrInput", "processEvents",
                                            "waitForObjectOrInput", "closeHandle"}));
   for (const auto& c : sys().calls) {
-    if (c.op == "waitForObjectOrInput") EXPECT_EQ(c.detail, "255");  // every input but raw input
+    if (c.op == "waitForObjectOrInput") {
+      EXPECT_EQ(c.detail, "255");  // every input but raw input
+    }
   }
 }
 
