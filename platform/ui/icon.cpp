@@ -13,44 +13,51 @@ struct Entry {
 };
 
 bool decodeBitmap(const Bytes& ico, const Entry& e, DecodedImage& out) {
-  const std::size_t at = e.offset;
-  if (at + 40 > ico.size() || u32(ico, at) < 40) return false;
-  const std::size_t header = u32(ico, at);
-  const int width = static_cast<int>(u32(ico, at + 4));
-  const int height = static_cast<int>(u32(ico, at + 8)) / 2;  // the mask doubles the stored height
+  // Every offset below is computed in 64 bits: the header size, the palette's length and the
+  // image's size come from the file, and in the 32-bit product a sum of them could wrap round and
+  // pass a bounds check while pointing before the buffer.
+  using Offset = std::uint64_t;
+  const Offset size = ico.size();
+  const Offset at = e.offset;
+  if (at + 40 > size) return false;
+  const Offset header = u32(ico, at);
+  const std::uint32_t storedWidth = u32(ico, at + 4);
+  const std::uint32_t storedHeight = u32(ico, at + 8) / 2;  // the mask doubles the stored height
   const int bits = static_cast<int>(u16(ico, at + 14));
-  if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return false;
+  if (header < 40 || storedWidth == 0 || storedHeight == 0 || storedWidth > 1024 || storedHeight > 1024) return false;
   if (bits != 32 && bits != 8 && bits != 4 && bits != 1) return false;
-  std::size_t colours = u32(ico, at + 32);
-  if (bits <= 8 && colours == 0) colours = std::size_t{1} << bits;
-  const std::size_t palette = at + header;
-  const std::size_t pixels = palette + (bits <= 8 ? colours * 4 : 0);
-  const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-  const std::size_t maskStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
-  const std::size_t mask = pixels + stride * height;
-  const bool hasMask = mask + maskStride * height <= ico.size();
-  if (pixels + stride * height > ico.size()) return false;
+  const int width = static_cast<int>(storedWidth);
+  const int height = static_cast<int>(storedHeight);
+  Offset colours = u32(ico, at + 32);
+  if (bits <= 8 && colours == 0) colours = Offset{1} << bits;
+  const Offset palette = at + header;
+  const Offset pixels = palette + (bits <= 8 ? colours * 4 : 0);
+  const Offset stride = ((static_cast<Offset>(width) * bits + 31) / 32) * 4;
+  const Offset maskStride = ((static_cast<Offset>(width) + 31) / 32) * 4;
+  const Offset mask = pixels + stride * static_cast<Offset>(height);
+  if (mask > size) return false;
+  const bool hasMask = mask + maskStride * static_cast<Offset>(height) <= size;
 
   out.width = width;
   out.height = height;
   out.argb.assign(static_cast<std::size_t>(width) * height, 0);
   bool anyAlpha = false;
   for (int y = 0; y < height; ++y) {
-    const std::size_t row = pixels + stride * static_cast<std::size_t>(height - 1 - y);  // stored bottom-up
+    const Offset row = pixels + stride * static_cast<Offset>(height - 1 - y);  // stored bottom-up
     for (int x = 0; x < width; ++x) {
       std::uint32_t c;
       if (bits == 32) {
-        const std::size_t p = row + static_cast<std::size_t>(x) * 4;
+        const std::size_t p = static_cast<std::size_t>(row + static_cast<Offset>(x) * 4);
         c = static_cast<std::uint32_t>(ico[p + 3]) << 24 | static_cast<std::uint32_t>(ico[p + 2]) << 16 |
             static_cast<std::uint32_t>(ico[p + 1]) << 8 | ico[p];
         anyAlpha = anyAlpha || (c >> 24) != 0;
       } else {
-        const std::size_t bitIndex = static_cast<std::size_t>(x) * bits;
-        const std::uint8_t byte = ico[row + bitIndex / 8];
-        const std::size_t shift = 8 - bits - bitIndex % 8;
-        const std::size_t index = (byte >> shift) & ((1u << bits) - 1);
-        if (index >= colours || palette + index * 4 + 3 > ico.size()) return false;
-        const std::size_t q = palette + index * 4;
+        const Offset bitIndex = static_cast<Offset>(x) * bits;
+        const std::uint8_t byte = ico[static_cast<std::size_t>(row + bitIndex / 8)];
+        const unsigned shift = static_cast<unsigned>(8 - bits - bitIndex % 8);
+        const Offset index = (byte >> shift) & ((1u << bits) - 1);
+        if (index >= colours || palette + index * 4 + 3 > size) return false;
+        const std::size_t q = static_cast<std::size_t>(palette + index * 4);
         c = 0xFF000000u | static_cast<std::uint32_t>(ico[q + 2]) << 16 | static_cast<std::uint32_t>(ico[q + 1]) << 8 |
             ico[q];
       }
@@ -60,7 +67,7 @@ bool decodeBitmap(const Bytes& ico, const Entry& e, DecodedImage& out) {
   // Images without alpha of their own take their transparency from the mask.
   if (!anyAlpha && hasMask) {
     for (int y = 0; y < height; ++y) {
-      const std::size_t row = mask + maskStride * static_cast<std::size_t>(height - 1 - y);
+      const std::size_t row = static_cast<std::size_t>(mask + maskStride * static_cast<Offset>(height - 1 - y));
       for (int x = 0; x < width; ++x) {
         const bool transparent = (ico[row + x / 8] >> (7 - x % 8)) & 1;
         std::uint32_t& c = out.argb[static_cast<std::size_t>(y) * width + x];
