@@ -1,6 +1,5 @@
 #include "platform/win32/gdiplus_api.h"
 
-#include "platform/win32/runtime.h"
 #include "platform/win32/syslib.h"
 
 namespace platform::win32::gdip {
@@ -10,13 +9,13 @@ Api loaded;
 bool tried = false;
 bool ready = false;
 ULONG_PTR token = 0;
+}  // namespace
 
 void shutDown() {
   if (ready && token) loaded.GdiplusShutdown(token);
   ready = false;
   token = 0;
 }
-}  // namespace
 
 const Api* api() {
   if (tried) return ready ? &loaded : nullptr;
@@ -34,6 +33,10 @@ const Api* api() {
   complete = complete && loaded.name != nullptr;
   TALLOWIN_GDIP_FUNCTIONS(TALLOWIN_GDIP_LOAD)
 #undef TALLOWIN_GDIP_LOAD
+#define TALLOWIN_GDIP_LOAD_OPTIONAL(name) \
+  loaded.name = reinterpret_cast<decltype(loaded.name)>(reinterpret_cast<void*>(GetProcAddress(module, #name)));
+  TALLOWIN_GDIP_OPTIONAL_FUNCTIONS(TALLOWIN_GDIP_LOAD_OPTIONAL)
+#undef TALLOWIN_GDIP_LOAD_OPTIONAL
   if (!complete) return nullptr;
   GdiplusStartupInput input;
   input.GdiplusVersion = 1;
@@ -42,7 +45,6 @@ const Api* api() {
   input.SuppressExternalCodecs = FALSE;
   if (loaded.GdiplusStartup(&token, &input, nullptr) != Ok) return nullptr;
   ready = true;
-  addCleanUp(&shutDown);
   return &loaded;
 }
 

@@ -49,22 +49,28 @@ using namespace Gdiplus;
   X(GdipSetStringFormatFlags)       \
   X(GdipSetStringFormatTrimming)    \
   X(GdipDrawString)                 \
-  X(GdipMeasureString)              \
-  X(GdipGetFontHeight)              \
+  X(GdipGetFontHeight)
+
+// Functions that only writing pictures to files needs; the kit draws without them.
+#define TALLOWIN_GDIP_OPTIONAL_FUNCTIONS(X) \
   X(GdipGetImageEncodersSize)       \
   X(GdipGetImageEncoders)           \
-  X(GdipSaveImageToFile)            \
-  X(GdipBitmapGetPixel)
+  X(GdipSaveImageToFile)
 
 struct Api {
   decltype(&Gdiplus::GdiplusStartup) GdiplusStartup = nullptr;
   decltype(&Gdiplus::GdiplusShutdown) GdiplusShutdown = nullptr;
 #define TALLOWIN_GDIP_MEMBER(name) decltype(&DllExports::name) name = nullptr;
   TALLOWIN_GDIP_FUNCTIONS(TALLOWIN_GDIP_MEMBER)
+  TALLOWIN_GDIP_OPTIONAL_FUNCTIONS(TALLOWIN_GDIP_MEMBER)
 #undef TALLOWIN_GDIP_MEMBER
 };
 
-// GDI+ started on first use and shut down with the runtime; nullptr when the system lacks it.
+// GDI+ started on first use; nullptr when the system lacks it.
 const Api* api();
+
+// Shuts GDI+ down for good. The runtime calls it at the very end, once every window, bitmap and
+// font drawn with it has gone: GDI+ objects released after its shutdown are released into nothing.
+void shutDown();
 
 }  // namespace platform::win32::gdip

@@ -9,6 +9,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Before anything can load a DLL: nothing from the installer's own folder.
   platform::win32::restrictDllSearch();
+  platform::win32::guardAgainstRuntimeFailures();
   const int code = installer::programStart();
   platform::win32::runExitRoutinesAndCleanUp();
   ExitProcess(static_cast<UINT>(code));

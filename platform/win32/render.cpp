@@ -15,20 +15,24 @@ using ui::Kind;
 
 // ---- Surface -------------------------------------------------------------------------------------
 
-Surface::~Surface() {
+Surface::~Surface() { release(); }
+
+void Surface::release() {
   if (dc_) {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
   }
   if (bitmap_) DeleteObject(bitmap_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  old_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
 }
 
 bool Surface::resize(int width, int height) {
   if (width == width_ && height == height_ && bits_) return true;
-  this->~Surface();
-  dc_ = nullptr;
-  bitmap_ = nullptr;
-  bits_ = nullptr;
+  release();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -541,7 +545,10 @@ bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r) {
 
 bool Renderer::savePng(const Surface& surface, const std::wstring& path) {
   const Api* g = api();
-  if (!g || !surface.pixels()) return false;
+  if (!g || !surface.pixels() || !g->GdipGetImageEncodersSize || !g->GdipGetImageEncoders ||
+      !g->GdipSaveImageToFile) {
+    return false;
+  }
   UINT count = 0, size = 0;
   if (g->GdipGetImageEncodersSize(&count, &size) != Ok || size == 0) return false;
   std::vector<std::uint8_t> buffer(size);

@@ -29,6 +29,8 @@ class Surface {
   std::uint32_t pixel(int x, int y) const;
 
  private:
+  void release();
+
   int width_ = 0, height_ = 0;
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;

@@ -4,10 +4,13 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/gdiplus_api.h"
 
 namespace platform::win32 {
 
@@ -32,15 +35,29 @@ void runExitRoutinesAndCleanUp() {
   for (auto routine : exitRoutines()) routine();
   auto& steps = cleanUps();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
-  // OLE goes last: the exit routines and the clean-up may still release objects.
+  // GDI+ after the window that drew with it, OLE last: the exit routines and the clean-up may
+  // still release objects of either.
+  gdip::shutDown();
   if (oleUp) OleUninitialize();
   oleUp = false;
 }
 
+namespace {
+void outOfMemory() { runtimeFailure(L"内存不足 (out of memory)"); }
+void terminated() { runtimeFailure(L"内部错误 (internal error)"); }
+}  // namespace
+
+void guardAgainstRuntimeFailures() {
+  std::set_new_handler(&outOfMemory);
+  std::set_terminate(&terminated);
+}
+
 void runtimeFailure(const wchar_t* what) {
-  std::wstring text = L"安装程序无法继续：";
-  text += what;
-  MessageBoxW(nullptr, text.c_str(), L"Tallowin 安装", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // Built on the stack: the failure may be that no memory is left.
+  wchar_t text[256] = L"安装程序无法继续：";
+  const int used = lstrlenW(text);
+  lstrcpynW(text + used, what, static_cast<int>(std::size(text)) - used);
+  MessageBoxW(nullptr, text, L"Tallowin 安装", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(static_cast<UINT>(-1));
 }
 
