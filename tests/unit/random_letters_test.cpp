@@ -34,8 +34,8 @@ TEST_F(RandomLettersTest, DrawsFromTheCountersLow32BitsWithWrappingArithmetic) {
       {1, 2, 8, 2},                           // even counter: 2
       {97, 122, 0xABCD00000001ull, 101},      // the high 32 bits play no part
       {5, 5, 123456789, 5},
-      {-3, 3, 0, -3 + 7 % 7},
-      {-3, 3, 1, -3 + 30 % 7},
+      {-3, 3, 0, -3},                         // x = 7: 7 mod 7 = 0
+      {-3, 3, 1, -1},                         // x = 30: 30 mod 7 = 2
       {INT_MIN, INT_MAX, 0, INT_MIN + 7},     // the span wraps to 0: every value is in range
   };
   for (const DrawCase& c : cases) {
