@@ -18,6 +18,15 @@ namespace platform {
 // put in is never searched again.
 Text replaceText(const Text& text, const Text& what, const Text& with);
 
+// One placeholder and what stands in for it.
+struct Replacement {
+  Text what;
+  Text with;
+};
+// The same in one pass for several placeholders at once: at each place the first of them that
+// matches is put in, and text put in for one is never searched for another.
+Text replaceTexts(const Text& text, const std::vector<Replacement>& replacements);
+
 // The pieces of `text` before each occurrence of `separator`, followed by the rest after the last
 // occurrence when that rest is not empty; at most `limit` pieces, the rest of the text dropped.
 std::vector<Text> splitText(const Text& text, const Text& separator, int limit);

@@ -10,14 +10,22 @@ namespace {
 bool leadsDoubleByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 }  // namespace
 
-Text replaceText(const Text& text, const Text& what, const Text& with) {
-  if (what.empty()) return text;
+Text replaceText(const Text& text, const Text& what, const Text& with) { return replaceTexts(text, {{what, with}}); }
+
+Text replaceTexts(const Text& text, const std::vector<Replacement>& replacements) {
   Text out;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text.compare(i, what.size(), what) == 0) {
-      out += with;
-      i += what.size();
+    const Replacement* found = nullptr;
+    for (const Replacement& r : replacements) {
+      if (!r.what.empty() && text.compare(i, r.what.size(), r.what) == 0) {
+        found = &r;
+        break;
+      }
+    }
+    if (found) {
+      out += found->with;
+      i += found->what.size();
       continue;
     }
     const std::size_t step = leadsDoubleByte(text[i]) && i + 1 < text.size() ? 2 : 1;

@@ -54,6 +54,12 @@ std::optional<int> runToEnd(const std::function<void()>& action) {
   return std::nullopt;
 }
 
+Bytes batchTemplate() {
+  const Bytes utf8 = readWholeFile(std::string(TALLOWIN_WINDOW_DIR) + "/speed_template.txt");
+  const Text text = utf8To936(std::string(utf8.begin(), utf8.end()));
+  return Bytes(text.begin(), text.end());
+}
+
 Text utf8To936(const std::string& utf8) {
   iconv_t cd = iconv_open("GBK", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert to GBK");
@@ -271,7 +277,8 @@ Text readEnvironmentVariable(const Text& name) {
 
 std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer) {
   record("getTempPath", std::to_string(bufferLength));
-  const Text temp = specialFolder(folder::kTemp);
+  auto& folders = platform().specialFolders;
+  const Text temp = folders.count(folder::kTemp) ? folders[folder::kTemp] : Text();
   if (temp.empty()) return 0;
   if (temp.size() + 1 > bufferLength) return static_cast<std::uint32_t>(temp.size() + 1);
   std::memcpy(buffer, temp.c_str(), temp.size() + 1);
@@ -306,7 +313,7 @@ bool writeFile(const Text& path, const Bytes& bytes) {
   if (last != Text::npos && last > 0 && path[last - 1] != ':' && !p.directories.count(path.substr(0, last))) {
     return false;
   }
-  if (p.directories.count(path)) return false;
+  if (p.directories.count(path) || p.readOnlyFiles.count(path)) return false;
   p.files[path] = bytes;
   return true;
 }
@@ -437,14 +444,85 @@ std::uint64_t readTimeStampCounter() {
 
 // Services
 
+DateTime currentTime() {
+  record("currentTime");
+  return platform().localTime;
+}
+
 void coInitialize() { record("coInitialize"); }
 void coUninitialize() { record("coUninitialize"); }
+
+// An automation object of the double: the scripting runtime itself, or one of its folders.
+class ComObject {
+ public:
+  ComObject(std::string kind, Text path) : kind_(std::move(kind)), path_(std::move(path)) {}
+  ~ComObject() { record("releaseComObject", kind_); }
+  const std::string& kind() const { return kind_; }
+  const Text& path() const { return path_; }
+
+ private:
+  std::string kind_;
+  Text path_;
+};
+
+ComRef createComObject(const Text& progId) {
+  record("createComObject", progId);
+  if (platform().scriptingUnavailable || fake::lower(progId) != "scripting.filesystemobject") return nullptr;
+  return std::make_shared<ComObject>("scripting", Text());
+}
+
+ComRef callComMethod(const ComRef& object, const Text& method, const Text& argument) {
+  record("callComMethod", method + "|" + argument);
+  if (!object || object->kind() != "scripting" || method != "GetFolder") return nullptr;
+  Text path = argument;
+  if (endsWithBackslash(path) && path.size() > 3) path.pop_back();
+  if (!platform().directories.count(path)) return nullptr;
+  return std::make_shared<ComObject>("folder", path);
+}
+
+double readComProperty(const ComRef& object, const Text& property, bool* ok) {
+  record("readComProperty", property);
+  if (ok) *ok = false;
+  fake::Platform& p = platform();
+  if (!object || object->kind() != "folder" || property != "Size" || p.folderSizeFails) return 0.0;
+  double size = 0;
+  const Text prefix = object->path() + "\\";
+  for (const auto& [path, bytes] : p.files) {
+    if (path.compare(0, prefix.size(), prefix) == 0) size += static_cast<double>(bytes.size());
+  }
+  if (ok) *ok = true;
+  return size;
+}
+
+bool createShortcut(const Text& linkPath, const Text& target) {
+  record("createShortcut", linkPath + "|" + target);
+  fake::Platform& p = platform();
+  p.shortcuts.push_back(linkPath + " -> " + target);
+  const Text file = linkPath + ".lnk";
+  const std::size_t last = file.rfind('\\');
+  if (last == Text::npos || !p.directories.count(file.substr(0, last))) return false;
+  p.files[file] = Bytes(target.begin(), target.end());
+  return true;
+}
+
+void playSound(const Bytes& wave) {
+  record("playSound", std::to_string(wave.size()));
+  platform().soundsPlayed.push_back("play " + std::to_string(wave.size()));
+}
+
+void stopSound() {
+  record("stopSound");
+  platform().soundsPlayed.push_back("stop");
+}
 
 Bytes embeddedRecord(const char* name) {
   record("embeddedRecord", name);
   auto& records = platform().records;
   auto it = records.find(name);
-  return it == records.end() ? Bytes() : it->second;
+  if (it != records.end()) return it->second;
+  // The removal script's template is the one the installer carries, unless a test says otherwise.
+  if (std::string(name) == "BATCH") return fake::batchTemplate();
+  return Bytes();
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/services.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/ui/event_bindings.h"
@@ -51,21 +52,40 @@ struct MessageBoxShown {
 struct Platform {
   // ---- scripted answers ----
   std::map<Text, Text> environment;  // a variable absent from the map is not set
-  std::map<int, Text> specialFolders{{platform::folder::kTemp, "C:\\users\\tester\\Temp\\"},
-                                     {platform::folder::kDesktop, "C:\\users\\tester\\Desktop\\"},
-                                     {platform::folder::kStartMenu, "C:\\users\\tester\\Start Menu\\"}};
+  std::map<int, Text> specialFolders{
+      {platform::folder::kTemp, "C:\\users\\tester\\Temp\\"},
+      {platform::folder::kDesktop, "C:\\users\\tester\\Desktop\\"},
+      {platform::folder::kStartMenu, "C:\\users\\tester\\Start Menu\\"},
+      {platform::folder::kWindows, "C:\\windows\\"},
+      {platform::folder::kSystem, "C:\\windows\\system32\\"},
+      {platform::folder::kProgramFiles, "C:\\Program Files\\"},
+      {platform::folder::kProgramFilesX86, "C:\\Program Files (x86)\\"},
+      {platform::folder::kProgramData, "C:\\ProgramData\\"},
+      {platform::folder::kProfiles, "C:\\users\\"},
+      {platform::folder::kProfile, "C:\\users\\tester\\"},
+      {platform::folder::kDocuments, "C:\\users\\tester\\Documents\\"}};
   std::deque<std::uint64_t> counterValues;  // the time-stamp counter's next readings
   std::deque<int> messageBoxAnswers;        // answers of the next boxes; 0 (OK) when none is left
   std::deque<Text> browseAnswers;           // the folder dialog's next answers; empty text: cancelled
   std::map<std::string, Bytes> records;     // embedded byte records by name
   std::map<Text, Bytes> files;              // the disk: files by path
-  std::set<Text> directories;               // the disk: directories by path, no trailing backslash
+  // The disk: directories by path, no trailing backslash. Every special folder exists at first.
+  std::set<Text> directories{"C:\\users", "C:\\users\\tester", "C:\\users\\tester\\Temp",
+                             "C:\\users\\tester\\Desktop", "C:\\users\\tester\\Start Menu",
+                             "C:\\users\\tester\\Documents", "C:\\windows", "C:\\windows\\system32",
+                             "C:\\Program Files", "C:\\Program Files (x86)", "C:\\ProgramData"};
+  std::set<Text> readOnlyFiles;             // files that cannot be replaced
   std::vector<platform::ProcessEntry> processes;
   std::set<std::uint32_t> unkillable;       // processes whose termination is refused
   std::uint32_t ownProcessId = 4242;
   bool snapshotFails = false;
   std::map<std::string, RegistryValue> registry;  // "root\key\value" in lower case
   bool timerCreationFails = false;
+  platform::DateTime localTime{2026, 12, 14, 9, 30, 5};  // what currentTime answers
+  bool scriptingUnavailable = false;        // the automation object cannot be created
+  bool folderSizeFails = false;             // the folder object answers no size (as Wine's does)
+  int extractAnswer = 1;                    // what the ZIP control answers
+  std::vector<Text> soundsPlayed;           // "play <bytes>" and "stop", in order
   // Inputs that arrive during pumping waits: each one wakes the wait after that many milliseconds.
   std::deque<std::int64_t> inputArrivals;
   // Runs inside runMessageLoop, standing for the user's actions; the loop then ends as when the
@@ -81,6 +101,7 @@ struct Platform {
   bool runtimeInitialised = false;
   std::vector<std::int64_t> timerDueTimes;  // every due time given to a waitable timer
   std::vector<Text> startedPrograms;
+  std::vector<Text> shortcuts;              // "link path -> target" of every saved shortcut
 
   // ---- the virtual clock, in milliseconds ----
   std::int64_t now = 0;
@@ -117,5 +138,8 @@ std::optional<int> runToEnd(const std::function<void()>& action);
 
 // The window template from the source tree, with its texts in code page 936.
 Text utf8To936(const std::string& utf8);
+
+// The removal script's template as the installer carries it (code page 936, 41 bytes).
+Bytes batchTemplate();
 
 }  // namespace fake
