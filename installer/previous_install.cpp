@@ -4,6 +4,7 @@
 #include "installer/directories.h"
 #include "installer/install_state.h"
 #include "installer/progress.h"
+#include "installer/paths.h"
 #include "installer/removal_safety.h"
 #include "platform/form.h"
 #include "platform/services.h"
@@ -46,8 +47,7 @@ void removePreviousInstall(Text& directory) {
   if (!isRemovableDirectory(directory)) return;
   // No temp folder: the script's path would be relative to whatever folder is current.
   const Text temp = tempDirectory();
-  NormalisedPath tempPath;
-  if (temp.empty() || !normalisePath(temp, tempPath)) return;
+  if (!isAbsolutePath(temp)) return;
   const Text scriptPath = temp + "Speed.bat";
   const platform::Bytes batch = platform::embeddedRecord("BATCH");
   const Text script = removalScript(Text(batch.begin(), batch.end()), directory, scriptPath);

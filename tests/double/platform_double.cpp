@@ -22,6 +22,7 @@ std::unique_ptr<Platform> current = std::make_unique<Platform>();
 
 void record(const std::string& op, const std::string& detail = std::string()) {
   current->calls.push_back(Call{op, detail});
+  if (current->onCall) current->onCall(current->calls.back());
 }
 
 std::string lower(std::string s) {
@@ -503,6 +504,18 @@ bool createShortcut(const Text& linkPath, const Text& target) {
   if (last == Text::npos || !p.directories.count(file.substr(0, last))) return false;
   p.files[file] = Bytes(target.begin(), target.end());
   return true;
+}
+
+int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory) {
+  record("extractZip", std::string(zipControl) + "|" + archivePath + "|" + directory);
+  fake::Platform& p = platform();
+  Text dir = directory;
+  if (endsWithBackslash(dir)) dir.pop_back();
+  if (!p.files.count(archivePath) || !p.directories.count(dir)) return 0;
+  if (p.extractAnswer == 1) {
+    for (const Text& entry : p.archiveEntries) p.files[dir + "\\" + entry] = Bytes(1000, 'z');
+  }
+  return p.extractAnswer;
 }
 
 void playSound(const Bytes& wave) {

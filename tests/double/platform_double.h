@@ -85,12 +85,17 @@ struct Platform {
   bool scriptingUnavailable = false;        // the automation object cannot be created
   bool folderSizeFails = false;             // the folder object answers no size (as Wine's does)
   int extractAnswer = 1;                    // what the ZIP control answers
+  // The files that a successful extraction puts into the directory (the double's archive).
+  std::vector<Text> archiveEntries{"tallowin.exe", "uninstall.exe", "Help.txt"};
   std::vector<Text> soundsPlayed;           // "play <bytes>" and "stop", in order
   // Inputs that arrive during pumping waits: each one wakes the wait after that many milliseconds.
   std::deque<std::int64_t> inputArrivals;
   // Runs inside runMessageLoop, standing for the user's actions; the loop then ends as when the
   // last window goes.
   std::function<void()> userSession;
+  // Runs as each platform routine is called, before it acts: stands for what happens on the
+  // system meanwhile (a scanner taking a file away...).
+  std::function<void(const Call&)> onCall;
 
   // ---- what happened ----
   std::vector<Call> calls;
