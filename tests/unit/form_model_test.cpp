@@ -18,24 +18,36 @@ using platform::ui::FormTemplate;
 using platform::ui::Kind;
 namespace prop = platform::prop;
 
-// A small window: a page with a button, a label that reacts to the pointer, two radio buttons and
-// a check box; a second page; a progress bar and a timer on the window; caption buttons.
-FormTemplate smallForm() {
+// A window of 300 by 200 pixels with no control yet.
+FormTemplate emptyForm() {
   FormTemplate t;
   t.window.name = "w";
   t.window.width = 300;
   t.window.height = 200;
+  return t;
+}
+
+// Adds a control at the end of the list, under everything listed before it.
+platform::ui::ControlSpec& addControl(FormTemplate& t, const char* name, Kind kind, const char* parent, int l, int tp,
+                                      int w, int h) {
+  platform::ui::ControlSpec s;
+  s.name = name;
+  s.kind = kind;
+  s.parent = parent;
+  s.left = l;
+  s.top = tp;
+  s.width = w;
+  s.height = h;
+  t.controls.push_back(s);
+  return t.controls.back();
+}
+
+// A small window: a page with a button, a label that reacts to the pointer, two radio buttons and
+// a check box; a second page; a progress bar and a timer on the window; caption buttons.
+FormTemplate smallForm() {
+  FormTemplate t = emptyForm();
   auto add = [&](const char* name, Kind kind, const char* parent, int l, int tp, int w, int h) -> auto& {
-    platform::ui::ControlSpec s;
-    s.name = name;
-    s.kind = kind;
-    s.parent = parent;
-    s.left = l;
-    s.top = tp;
-    s.width = w;
-    s.height = h;
-    t.controls.push_back(s);
-    return t.controls.back();
+    return addControl(t, name, kind, parent, l, tp, w, h);
   };
   add("ok", Kind::Button, "page", 10, 10, 50, 20).events = {{0, "onOk"}};
   add("link", Kind::Label, "page", 10, 40, 50, 20).events = {{4, "onLink"}};
@@ -238,22 +250,11 @@ TEST_F(FormModelTest, ACancelledPressFiresNothing) {
 // Where controls overlap, a click goes to the one drawn on top: among siblings the first listed,
 // and a window control listed before a page lies over that page's children too.
 TEST(FormModelHits, AClickGoesToTheControlDrawnOnTop) {
-  FormTemplate t;
-  t.window.name = "w";
-  t.window.width = 300;
-  t.window.height = 200;
+  FormTemplate t = emptyForm();
   auto add = [&](const char* name, Kind kind, const char* parent, int l, int tp, int w, int h) {
-    platform::ui::ControlSpec s;
-    s.name = name;
-    s.kind = kind;
-    s.parent = parent;
-    s.left = l;
-    s.top = tp;
-    s.width = w;
-    s.height = h;
+    platform::ui::ControlSpec& s = addControl(t, name, kind, parent, l, tp, w, h);
     if (kind == Kind::ShapeFrame) s.state = {{prop::kFrameShown, 1}};
     if (kind == Kind::Button) s.events = {{0, "x"}};
-    t.controls.push_back(s);
   };
   add("front", Kind::Button, "", 40, 40, 60, 30);
   add("back", Kind::Button, "", 60, 50, 60, 30);
