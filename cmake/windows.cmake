@@ -74,6 +74,13 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(win32_tests PRIVATE ${TALLOWIN_WIN_LINK})
   set_target_properties(win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
 
+  # The benchmark's yardstick and stopwatch for the window's appearance (scripts/bench).
+  add_executable(bare_window WIN32 tests/bench/bare_window.c)
+  target_link_options(bare_window PRIVATE -static)
+  add_executable(launch_timer tests/bench/launch_timer.cpp)
+  target_link_options(launch_timer PRIVATE -static -municode)
+  target_link_libraries(launch_timer PRIVATE winmm)
+
   add_executable(probe tests/e2e/probe.cpp)
   target_link_options(probe PRIVATE -static)
   target_link_libraries(probe PRIVATE shell32)
