@@ -25,9 +25,13 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/dialogs.cpp
   platform/win32/edit_host.cpp
   platform/win32/encoding.cpp
+  platform/win32/files.cpp
+  platform/win32/folders.cpp
   platform/win32/form_window.cpp
   platform/win32/gdiplus_api.cpp
+  platform/win32/processes.cpp
   platform/win32/pump.cpp
+  platform/win32/registry.cpp
   platform/win32/render.cpp
   platform/win32/resources.cpp
   platform/win32/runtime.cpp
