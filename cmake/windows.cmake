@@ -22,6 +22,7 @@ target_link_libraries(minizip PUBLIC ${ZLIB_STATIC})
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
 add_library(tallowin_platform_win32 STATIC
+  platform/win32/automation.cpp
   platform/win32/dialogs.cpp
   platform/win32/edit_host.cpp
   platform/win32/encoding.cpp
@@ -35,6 +36,8 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/render.cpp
   platform/win32/resources.cpp
   platform/win32/runtime.cpp
+  platform/win32/shortcut.cpp
+  platform/win32/sound.cpp
   platform/win32/syslib.cpp
   platform/win32/system.cpp
 )
