@@ -82,8 +82,8 @@ bool makeDirectoryLevelsAnsi(const std::string& ansi) {
   using Fn = BOOL(WINAPI*)(PCSTR);
   static const Fn makeSure = systemFunction<Fn>(L"dbghelp.dll", "MakeSureDirectoryPathExists");
   if (!makeSure || !makeSure(ansi.c_str())) return false;
-  // dbghelp takes a file that stands where the last level should be for that level; a directory
-  // of that name must be there in the end.
+  // dbghelp counts a file that stands at the last level as that level ("already exists"); the
+  // caller is promised a directory there.
   std::wstring wide;
   if (!wideFromAnsiExact(ansi, wide)) return false;
   const std::wstring deepest = deepestLevel(wide);
@@ -106,6 +106,7 @@ bool makeDirectoryLevelsWide(const std::wstring& path) {
 bool makeSureDirectoryPathExists(const Text& path) {
   std::wstring wide;
   if (!win32::wideFrom936Exact(path, wide)) return false;
+  if (deepestLevel(wide).empty()) return true;  // no level to make
   std::string ansi;
   if (win32::ansiSpellsPathExactly(wide, ansi)) return win32::makeDirectoryLevelsAnsi(ansi);
   return win32::makeDirectoryLevelsWide(wide);
