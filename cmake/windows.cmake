@@ -22,15 +22,22 @@ target_link_libraries(minizip PUBLIC ${ZLIB_STATIC})
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
 add_library(tallowin_platform_win32 STATIC
+  platform/win32/automation.cpp
   platform/win32/dialogs.cpp
   platform/win32/edit_host.cpp
   platform/win32/encoding.cpp
+  platform/win32/files.cpp
+  platform/win32/folders.cpp
   platform/win32/form_window.cpp
   platform/win32/gdiplus_api.cpp
+  platform/win32/processes.cpp
   platform/win32/pump.cpp
+  platform/win32/registry.cpp
   platform/win32/render.cpp
   platform/win32/resources.cpp
   platform/win32/runtime.cpp
+  platform/win32/shortcut.cpp
+  platform/win32/sound.cpp
   platform/win32/syslib.cpp
   platform/win32/system.cpp
 )
@@ -65,9 +72,14 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
   target_link_options(planted_dll PRIVATE -static)
 
+  # A program that the process tests start, find and end under names of their choosing.
+  add_executable(child_program tests/win32/child_program.c)
+  target_link_options(child_program PRIVATE -static -municode)
+  set_target_properties(child_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+
   file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
   add_executable(win32_tests ${win32_tests} ${TALLOWIN_RC})
-  add_dependencies(win32_tests tallowin_resources planted_dll)
+  add_dependencies(win32_tests tallowin_resources planted_dll child_program)
   target_link_libraries(win32_tests PRIVATE
     -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group
     gtest gtest_main)
@@ -93,6 +105,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     "PYTHONDONTWRITEBYTECODE=1")
   add_test(NAME win32.tests
     COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/e2e/run_in_wine.py $<TARGET_FILE:win32_tests>)
+  # The same tests on a Western system (ANSI code page 1252, OEM 437): the installer's texts stay
+  # code page 936 whatever the system's code pages are.
+  add_test(NAME win32.tests.western
+    COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/e2e/run_in_wine.py --locale C.UTF-8
+            $<TARGET_FILE:win32_tests>)
   file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
   foreach(script ${e2e_tests})
     get_filename_component(name ${script} NAME_WE)
@@ -100,6 +117,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     add_test(NAME e2e.${name} COMMAND ${TALLOWIN_PYTHON} ${script})
     list(APPEND e2e_names e2e.${name})
   endforeach()
-  set_tests_properties(win32.tests ${e2e_names} PROPERTIES
+  set_tests_properties(win32.tests win32.tests.western ${e2e_names} PROPERTIES
     ENVIRONMENT "${e2e_env}" TIMEOUT 600 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 endif()

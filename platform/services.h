@@ -36,7 +36,7 @@ struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// The current local date and time.
+// The current local date and time (GetLocalTime).
 DateTime currentTime();
 
 // Mode 1: "<year>年<month>月<day>日" then, when the second is not 0, "<h>时<m>分<s>秒"; else when the
@@ -49,14 +49,16 @@ Text timeToText(const DateTime& time, int mode);
 void coInitialize();
 void coUninitialize();
 
-// An automation object or a value that it answered; empty when a call failed. Released when the
-// last reference goes.
+// An automation object or a value that it answered, called late-bound through IDispatch; empty
+// when a call failed. Released, with every VARIANT, when the last reference goes; COM must still be
+// up on the thread then. Names and text arguments that code page 936 does not spell fail the call.
 class ComObject;
 using ComRef = std::shared_ptr<ComObject>;
 
 // The object of the ProgID, or empty when it cannot be created.
 ComRef createComObject(const Text& progId);
-// Calls a method with one text argument; the object it answers, or empty when the call fails.
+// Calls a method with one text argument (a BSTR); the object it answers, or empty when the call
+// fails or answers nothing.
 ComRef callComMethod(const ComRef& object, const Text& method, const Text& argument);
 // A property's value as a double: 0.0 when the object is empty, the read fails or the value does
 // not convert. `ok` tells whether a value was read.
@@ -64,14 +66,18 @@ double readComProperty(const ComRef& object, const Text& property, bool* ok = nu
 
 // ---- Shell ----------------------------------------------------------------------------------------
 
-// Saves a shell link at `linkPath` with ".lnk" appended, pointing at `target`; true when saved.
+// Saves a shell link (IShellLinkW through IPersistFile) at `linkPath` with ".lnk" appended, holding
+// the target and the show command SW_SHOW and nothing else; true when saved. COM must be up on
+// the thread.
 bool createShortcut(const Text& linkPath, const Text& target);
 
 // The ZIP control: unpacks every entry of the archive into `directory`, overwriting files of the
 // same name; answers 1 on success and 0 on any failure.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
-// Plays an in-memory WAVE file once on the system's own thread and returns at once.
+// Plays an in-memory WAVE file once on the system's own thread and returns at once, silent
+// (never the system's default sound) when it cannot play. The bytes are copied and kept for as
+// long as the sound may play.
 void playSound(const Bytes& wave);
 // Stops whatever sound plays.
 void stopSound();

@@ -3,6 +3,12 @@
 //
 // Each routine is a thin pass-through to the one system call that it names, so that the installer
 // keeps the system's own order of calls while tests can answer in the system's place.
+//
+// Texts are code page 936 bytes whatever the system's ANSI code page. Every routine that hands a
+// name or path to the system converts it to UTF-16 and calls the wide function; a text that is
+// not valid code page 936 is refused (the routine fails as it would for a name that does not
+// exist). A text that comes from the system is answered only when code page 936 spells it
+// exactly; otherwise the routine answers as when there is none, never with a look-alike name.
 #pragma once
 
 #include <cstdint>
@@ -30,26 +36,33 @@ inline constexpr int kProfile = 26;          // the current user's profile
 inline constexpr int kDocuments = 27;        // the current user's documents
 }  // namespace folder
 
-// The special folder's path, ending with a backslash; the empty text when it cannot be determined.
+// The special folder's path, ending with a backslash; the empty text when it cannot be determined
+// or code page 936 cannot spell it. Folders that do not exist at the moment are answered all the
+// same.
 Text specialFolder(int which);
 
-// The variable's value; the empty text when the variable is not set or is empty.
+// The variable's value; the empty text when the variable is not set or is empty, or when code
+// page 936 cannot spell its name or its value.
 Text readEnvironmentVariable(const Text& name);
 
-// GetTempPathA: writes the temp folder's path, ending with a backslash, and a terminating zero into
-// `buffer` of `bufferLength` bytes when it fits; answers the path's length, the length needed
-// (counting the zero) when it does not fit, or 0 on failure, leaving the buffer as it was then.
+// The temp folder (GetTempPathW) as GetTempPathA answers it, counted in bytes of the code page 936
+// text: writes the path, ending with a backslash, and a terminating zero into `buffer` of
+// `bufferLength` bytes when it fits; answers the path's length, the length needed (counting the
+// zero) when it does not fit, or 0 on failure or when code page 936 cannot spell the path,
+// leaving the buffer as it was then.
 std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer);
 
 // MakeSureDirectoryPathExists: creates every missing directory named in the path up to its last
 // backslash (what follows the last backslash counts as a file name and is not created); true when
-// all of them exist at the end.
+// all of them exist as directories at the end. dbghelp's function takes only the system's ANSI
+// code page: it is called (from the system folder) when that code page spells the path exactly,
+// and CreateDirectoryW creates the levels under the same contract when it does not.
 bool makeSureDirectoryPathExists(const Text& path);
 
 // ---- Files ---------------------------------------------------------------------------------------
 
-// True when a file or directory of that name exists, as FindFirstFileA finds entries (a path that
-// ends with a backslash finds nothing); false for the empty text.
+// True when a file or directory of that name exists, as FindFirstFileW finds entries (wildcards
+// match as usual; a path that ends with a backslash finds nothing); false for the empty text.
 bool fileExists(const Text& path);
 
 // Creates the file or truncates an existing one, opened for writing without sharing, writes all
@@ -69,8 +82,9 @@ inline constexpr int kNormalInactive = 5;
 inline constexpr int kMinimisedInactive = 6;
 }  // namespace show
 
-// Starts a command line (no separate application name, no inherited handles, the installer's
-// environment and current directory). `windowMode` not given shows the window normally.
+// Starts a command line through CreateProcessW (no separate application name, no inherited
+// handles, the installer's environment and current directory); a batch file named on it runs in
+// the command interpreter. `windowMode` not given shows the window normally.
 // With `wait` it blocks until the program has ended, without processing window messages;
 // otherwise it waits at most 1,000 ms for it to become ready for input. Closes the process and
 // thread handles; true when the program was started.
@@ -83,13 +97,15 @@ inline constexpr int kCurrentUser = 3;  // HKEY_CURRENT_USER
 inline constexpr int kLocalMachine = 4; // HKEY_LOCAL_MACHINE
 }  // namespace root
 
-// Reads a text value. `fullName` is split at its last backslash into the key path and the value
-// name. REG_SZ answers as stored, REG_EXPAND_SZ with its environment references expanded; a
-// missing key or value, or a value of another type, answers `defaultValue`.
+// Reads a text value, the key opened with KEY_READ and no registry-view flag. `fullName` is split at
+// its last backslash (a character, not a byte) into the key path and the value name. REG_SZ
+// answers as stored, REG_EXPAND_SZ with its environment references expanded; a missing key or
+// value, a value of another type, or one that code page 936 cannot spell answers `defaultValue`.
 Text readRegistryText(int rootKey, const Text& fullName, const Text& defaultValue);
 
-// Writes a REG_SZ value (the text's bytes and a terminating zero), opening the key for writing or,
-// when that fails, creating it with every missing level. True when the value was set.
+// Writes a REG_SZ value (the text in UTF-16 and a terminating zero), opening the key with KEY_WRITE
+// and no registry-view flag or, when that fails, creating it with every missing level. True when
+// the value was set.
 bool writeRegistryValue(int rootKey, const Text& fullName, const Text& text);
 // Writes a REG_DWORD value, the same way.
 bool writeRegistryValue(int rootKey, const Text& fullName, std::uint32_t number);
@@ -121,15 +137,15 @@ class ScopedHandle {
 
 // ---- Processes -----------------------------------------------------------------------------------
 
-// One entry of a process snapshot: what the installer reads of PROCESSENTRY32.
+// One entry of a process snapshot: what the installer reads of PROCESSENTRY32W.
 struct ProcessEntry {
   std::uint32_t processId = 0;
-  Text exeFile;  // the executable file's name, in the ANSI code page
+  Text exeFile;  // the executable file's name; empty when code page 936 cannot spell it
 };
 
 // CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0); 0 when the snapshot cannot be taken.
 Handle createProcessSnapshot();
-// Process32First and Process32Next (ANSI forms): true and the entry filled while one is delivered.
+// Process32FirstW and Process32NextW: true and the entry filled while one is delivered.
 bool firstProcess(Handle snapshot, ProcessEntry& entry);
 bool nextProcess(Handle snapshot, ProcessEntry& entry);
 // OpenProcess asking only for PROCESS_TERMINATE, not inheritable; 0 when it cannot be opened.

@@ -1,0 +1,80 @@
+// The form runtime's portable text services that the uninstall registration rests on: splitting
+// the version, the installation date as text, and the leading number of a text.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "platform/services.h"
+#include "platform/value.h"
+
+namespace {
+
+using platform::Text;
+
+struct SplitCase {
+  Text text, separator;
+  int limit;
+  std::vector<Text> pieces;
+};
+
+TEST(SplitText, PiecesBeforeEachSeparatorThenANonEmptyRestUpToTheLimit) {
+  const SplitCase cases[] = {
+      {"4.0.5.5", ".", 3, {"4", "0", "5"}},  // the version's three pieces; the rest is dropped
+      {"4.0.5.5", ".", 10, {"4", "0", "5", "5"}},
+      {"4.0.", ".", 10, {"4", "0"}},          // an empty rest is no piece
+      {"4..5", ".", 10, {"4", "", "5"}},      // an empty piece between two separators is one
+      {".", ".", 10, {""}},
+      {"4", ".", 3, {"4"}},
+      {"", ".", 3, {}},
+      {"4.0.5", ".", 0, {}},
+      {"版本::4::0", "::", 2, {"版本", "4"}},
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(platform::splitText(c.text, c.separator, c.limit), c.pieces) << c.text;
+}
+
+struct TimeCase {
+  platform::DateTime time;
+  Text text;
+};
+
+TEST(TimeToText, TheDateThenTheTimeDownToItsLastPartThatIsNotZero) {
+  const TimeCase cases[] = {
+      {{2026, 12, 14, 0, 0, 0}, "2026年12月14日"},  // midnight: the date alone
+      {{2026, 3, 5, 9, 0, 0}, "2026年3月5日9时"},
+      {{2026, 3, 5, 9, 30, 0}, "2026年3月5日9时30分"},
+      {{2026, 3, 5, 9, 0, 5}, "2026年3月5日9时0分5秒"},
+      {{2026, 3, 5, 0, 0, 5}, "2026年3月5日0时0分5秒"},
+      {{2026, 3, 5, 0, 7, 0}, "2026年3月5日0时7分"},
+      {{2026, 1, 1, 23, 59, 59}, "2026年1月1日23时59分59秒"},
+  };
+  for (const TimeCase& c : cases) EXPECT_EQ(platform::timeToText(c.time, 1), c.text) << c.text;
+}
+
+struct NumberCase {
+  Text text;
+  std::int32_t number;
+};
+
+TEST(TextToInt, TheLeadingDecimalNumberAfterBlanksAndOneSign) {
+  const NumberCase cases[] = {
+      {"4", 4},
+      {"0", 0},
+      {" \t\r\n42abc", 42},
+      {"-7", -7},
+      {"+8", 8},
+      {"5.5", 5},
+      {"0x10", 0},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},  // the sign belongs to the digits
+      {"--5", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},  // held at the limits of a 32-bit number
+      {"-2147483648", INT_MIN},
+      {"-99999999999", INT_MIN},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(platform::textToInt(c.text), c.number) << c.text;
+}
+
+}  // namespace
