@@ -149,7 +149,7 @@ TEST_F(PreviousInstallTest, AScriptThatCannotBeWrittenIsNotRun) {
 }
 
 TEST_F(PreviousInstallTest, WithoutATempFolderNothingIsWrittenAnywhere) {
-  for (const Text temp : {Text(""), Text("Temp\\"), Text("\\Temp\\")}) {
+  for (const Text& temp : {Text(""), Text("Temp\\"), Text("\\Temp\\")}) {
     startFresh();
     onDisk("D:\\Old");
     sys().specialFolders[platform::folder::kTemp] = temp;
