@@ -54,6 +54,14 @@ add_test(NAME inspect.${CMAKE_SYSTEM_PROCESSOR}
   COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/inspect_exe.py $<TARGET_FILE:TallowinSetup>
           ${TALLOWIN_OBJDUMP} ${CMAKE_SYSTEM_PROCESSOR})
 
+# The sample payload as built: its entries, flags, NTFS times, and the same bytes when packed again.
+if(NOT TALLOWIN_PAYLOAD)
+  add_test(NAME payload.${CMAKE_SYSTEM_PROCESSOR}
+    COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/inspect_payload.py ${PAYLOAD_ZIP}
+            ${CMAKE_SOURCE_DIR}/resources/payload/make_payload.py $<TARGET_FILE:sample_tallowin>
+            $<TARGET_FILE:sample_uninstall> $<TARGET_FILE:sample_plugin> ${CMAKE_SOURCE_DIR}/resources/payload)
+endif()
+
 # This machine runs 64-bit Windows programs only: the x86_64 build is the one that runs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
