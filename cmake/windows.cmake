@@ -1,23 +1,14 @@
 # The Windows builds: the installer itself, its resources and its Win32 tests.
 set(TALLOWIN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3 with PIL, which makes the resources")
-set(TALLOWIN_DEPS_DIR ${CMAKE_SOURCE_DIR}/.deps CACHE PATH "Where scripts/setup put minizip's sources")
 set(TALLOWIN_PAYLOAD "" CACHE FILEPATH "A real payload ZIP to carry instead of the sample payload")
 
 # Statically linked: the installer imports nothing but DLLs that come with Windows.
 set(TALLOWIN_WIN_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-# minizip, compiled from Debian's source package with Debian's patches applied.
-set(MINIZIP_DIR ${TALLOWIN_DEPS_DIR}/minizip)
-if(NOT EXISTS ${MINIZIP_DIR}/unzip.c)
-  message(FATAL_ERROR "minizip sources missing in ${MINIZIP_DIR}: run scripts/setup")
-endif()
-add_library(minizip STATIC ${MINIZIP_DIR}/unzip.c ${MINIZIP_DIR}/ioapi.c ${MINIZIP_DIR}/iowin32.c)
-target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
-target_compile_definitions(minizip PRIVATE NOCRYPT NOUNCRYPT)
-target_compile_options(minizip PRIVATE -w)
-find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
-target_link_libraries(minizip PUBLIC ${ZLIB_STATIC})
+# minizip and the extractor's portable walk (cmake/zip.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/zip.cmake)
+tallowin_zip_library(tallowin_zip)
 
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
