@@ -10,6 +10,19 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 include(${CMAKE_SOURCE_DIR}/cmake/zip.cmake)
 tallowin_zip_library(tallowin_zip)
 
+# The host's own tallowin_unzip (tools/), built with the host's compiler, since this build cannot
+# run what it makes: it checks the payload before the installer carries it.
+include(ExternalProject)
+set(TALLOWIN_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
+set(TALLOWIN_HOST_UNZIP ${TALLOWIN_HOST_TOOLS}/tallowin_unzip)
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+  BINARY_DIR ${TALLOWIN_HOST_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTALLOWIN_DEPS_DIR=${TALLOWIN_DEPS_DIR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${TALLOWIN_HOST_UNZIP})
+
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
 add_library(tallowin_platform_win32 STATIC
@@ -24,9 +37,11 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/runtime.cpp
   platform/win32/syslib.cpp
   platform/win32/system.cpp
+  platform/win32/zip_destination.cpp
+  platform/win32/zip_extract.cpp
 )
 target_include_directories(tallowin_platform_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable minizip
+target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable tallowin_zip
   ole32 oleaut32 uuid shell32 advapi32 user32 gdi32)
 
 add_executable(TallowinSetup WIN32 platform/win32/main.cpp ${TALLOWIN_RC})
@@ -65,13 +80,16 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(planted_dll PRIVATE -static)
 
   file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
-  add_executable(win32_tests ${win32_tests} ${TALLOWIN_RC})
+  add_executable(win32_tests ${win32_tests} tests/zip/zip_writer.cpp ${TALLOWIN_RC})
   add_dependencies(win32_tests tallowin_resources planted_dll)
   target_link_libraries(win32_tests PRIVATE
     -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group
-    gtest gtest_main)
+    minizip_writer gtest gtest_main)
   target_link_options(win32_tests PRIVATE ${TALLOWIN_WIN_LINK})
   set_target_properties(win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+  if(NOT TALLOWIN_PAYLOAD)
+    target_compile_definitions(win32_tests PRIVATE TALLOWIN_SAMPLE_PAYLOAD)
+  endif()
 
   add_executable(probe tests/e2e/probe.cpp)
   target_link_options(probe PRIVATE -static)
