@@ -1,9 +1,16 @@
 # The native build: the installer's routines and the kit's portable logic under test, against the
 # platform double, with AddressSanitizer and UndefinedBehaviorSanitizer.
 option(TALLOWIN_SANITIZE "Build the native tests with ASan and UBSan" ON)
+
+# The ZIP extractor's portable walk with its POSIX seam, under test; the host tools (tools/) build
+# their own copy without sanitizers.
+include(${CMAKE_SOURCE_DIR}/cmake/zip.cmake)
+tallowin_zip_library(tallowin_zip)
+add_subdirectory(tools)
+
 if(TALLOWIN_SANITIZE)
   set(sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  foreach(target tallowin_installer tallowin_platform_portable)
+  foreach(target tallowin_installer tallowin_platform_portable tallowin_zip)
     target_compile_options(${target} PRIVATE ${sanitize})
   endforeach()
 endif()
@@ -18,12 +25,14 @@ target_compile_definitions(tallowin_platform_double PRIVATE
 target_link_libraries(tallowin_platform_double PUBLIC tallowin_platform_portable)
 
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
-add_executable(unit_tests ${unit_tests})
+add_executable(unit_tests ${unit_tests} tests/zip/zip_writer.cpp)
 target_include_directories(unit_tests SYSTEM PRIVATE ${TALLOWIN_THIRD_PARTY_INCLUDE})
-target_compile_definitions(unit_tests PRIVATE TALLOWIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+set(TALLOWIN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3, which packs the sample payload in a test")
+target_compile_definitions(unit_tests PRIVATE TALLOWIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  TALLOWIN_PYTHON="${TALLOWIN_PYTHON}")
 target_link_libraries(unit_tests PRIVATE
   -Wl,--start-group tallowin_installer tallowin_platform_double tallowin_platform_portable -Wl,--end-group
-  GTest::gtest GTest::gtest_main)
+  tallowin_zip minizip_writer GTest::gtest GTest::gtest_main)
 if(TALLOWIN_SANITIZE)
   target_compile_options(tallowin_platform_double PRIVATE ${sanitize})
   target_compile_options(unit_tests PRIVATE ${sanitize})

@@ -67,6 +67,15 @@ else()
     COMMENT "Packing the sample payload")
 endif()
 
+# Whatever payload the installer carries, sample or given, is extracted once at build time by the
+# installer's own extractor (as a host program), so that a name it would refuse, a method it cannot
+# read or a broken CRC stops the build rather than an installation.
+add_custom_command(OUTPUT ${RES_OUT}/payload.checked
+  COMMAND ${TALLOWIN_HOST_UNZIP} --check ${PAYLOAD_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E touch ${RES_OUT}/payload.checked
+  DEPENDS ${PAYLOAD_ZIP} ${TALLOWIN_HOST_UNZIP} host_tools
+  COMMENT "Checking the payload with the installer's extractor")
+
 function(tallowin_record name input)
   set(extra ${ARGN})
   add_custom_command(OUTPUT ${RES_OUT}/${name}.rec
@@ -122,7 +131,7 @@ END
 file(GENERATE OUTPUT ${RES_OUT}/installer.rc CONTENT "${rc}")
 set(TALLOWIN_RC ${RES_OUT}/installer.rc)
 set_source_files_properties(${TALLOWIN_RC} PROPERTIES OBJECT_DEPENDS
-  "${skin_files};${RES_OUT}/tallowin.ico;${RES_OUT}/PAYLOAD.rec;${RES_OUT}/BATCH.rec;${RES_OUT}/ICON.rec;${RES_OUT}/SOUND.rec;${RES_SRC}/window/template.json;${RES_SRC}/window/signature.txt;${RES_SRC}/window/agreement.txt;${RES_SRC}/installer.manifest;${RES_OUT}/texts.checked")
+  "${skin_files};${RES_OUT}/tallowin.ico;${RES_OUT}/PAYLOAD.rec;${RES_OUT}/payload.checked;${RES_OUT}/BATCH.rec;${RES_OUT}/ICON.rec;${RES_OUT}/SOUND.rec;${RES_SRC}/window/template.json;${RES_SRC}/window/signature.txt;${RES_SRC}/window/agreement.txt;${RES_SRC}/installer.manifest;${RES_OUT}/texts.checked")
 add_custom_target(tallowin_resources DEPENDS
   ${skin_files} ${RES_OUT}/tallowin.ico ${RES_OUT}/PAYLOAD.rec ${RES_OUT}/BATCH.rec ${RES_OUT}/ICON.rec
-  ${RES_OUT}/SOUND.rec ${RES_OUT}/texts.checked)
+  ${RES_OUT}/SOUND.rec ${RES_OUT}/texts.checked ${RES_OUT}/payload.checked)

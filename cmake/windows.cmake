@@ -1,23 +1,27 @@
 # The Windows builds: the installer itself, its resources and its Win32 tests.
 set(TALLOWIN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3 with PIL, which makes the resources")
-set(TALLOWIN_DEPS_DIR ${CMAKE_SOURCE_DIR}/.deps CACHE PATH "Where scripts/setup put minizip's sources")
 set(TALLOWIN_PAYLOAD "" CACHE FILEPATH "A real payload ZIP to carry instead of the sample payload")
 
 # Statically linked: the installer imports nothing but DLLs that come with Windows.
 set(TALLOWIN_WIN_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-# minizip, compiled from Debian's source package with Debian's patches applied.
-set(MINIZIP_DIR ${TALLOWIN_DEPS_DIR}/minizip)
-if(NOT EXISTS ${MINIZIP_DIR}/unzip.c)
-  message(FATAL_ERROR "minizip sources missing in ${MINIZIP_DIR}: run scripts/setup")
-endif()
-add_library(minizip STATIC ${MINIZIP_DIR}/unzip.c ${MINIZIP_DIR}/ioapi.c ${MINIZIP_DIR}/iowin32.c)
-target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
-target_compile_definitions(minizip PRIVATE NOCRYPT NOUNCRYPT)
-target_compile_options(minizip PRIVATE -w)
-find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
-target_link_libraries(minizip PUBLIC ${ZLIB_STATIC})
+# minizip and the extractor's portable walk (cmake/zip.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/zip.cmake)
+tallowin_zip_library(tallowin_zip)
+
+# The host's own tallowin_unzip (tools/), built with the host's compiler, since this build cannot
+# run what it makes: it checks the payload before the installer carries it.
+include(ExternalProject)
+set(TALLOWIN_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
+set(TALLOWIN_HOST_UNZIP ${TALLOWIN_HOST_TOOLS}/tallowin_unzip)
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+  BINARY_DIR ${TALLOWIN_HOST_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTALLOWIN_DEPS_DIR=${TALLOWIN_DEPS_DIR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${TALLOWIN_HOST_UNZIP})
 
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
@@ -40,9 +44,11 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/sound.cpp
   platform/win32/syslib.cpp
   platform/win32/system.cpp
+  platform/win32/zip_destination.cpp
+  platform/win32/zip_extract.cpp
 )
 target_include_directories(tallowin_platform_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable minizip
+target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable tallowin_zip
   ole32 oleaut32 uuid shell32 advapi32 user32 gdi32)
 
 add_executable(TallowinSetup WIN32 platform/win32/main.cpp ${TALLOWIN_RC})
@@ -61,6 +67,14 @@ add_test(NAME inspect.${CMAKE_SYSTEM_PROCESSOR}
   COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/inspect_exe.py $<TARGET_FILE:TallowinSetup>
           ${TALLOWIN_OBJDUMP} ${CMAKE_SYSTEM_PROCESSOR})
 
+# The sample payload as built: its entries, flags, NTFS times, and the same bytes when packed again.
+if(NOT TALLOWIN_PAYLOAD)
+  add_test(NAME payload.${CMAKE_SYSTEM_PROCESSOR}
+    COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/inspect_payload.py ${PAYLOAD_ZIP}
+            ${CMAKE_SOURCE_DIR}/resources/payload/make_payload.py $<TARGET_FILE:sample_tallowin>
+            $<TARGET_FILE:sample_uninstall> $<TARGET_FILE:sample_plugin> ${CMAKE_SOURCE_DIR}/resources/payload)
+endif()
+
 # This machine runs 64-bit Windows programs only: the x86_64 build is the one that runs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -78,13 +92,16 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set_target_properties(child_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
 
   file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
-  add_executable(win32_tests ${win32_tests} ${TALLOWIN_RC})
+  add_executable(win32_tests ${win32_tests} tests/zip/zip_writer.cpp ${TALLOWIN_RC})
   add_dependencies(win32_tests tallowin_resources planted_dll child_program)
   target_link_libraries(win32_tests PRIVATE
     -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group
-    gtest gtest_main)
+    minizip_writer gtest gtest_main)
   target_link_options(win32_tests PRIVATE ${TALLOWIN_WIN_LINK})
   set_target_properties(win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+  if(NOT TALLOWIN_PAYLOAD)
+    target_compile_definitions(win32_tests PRIVATE TALLOWIN_SAMPLE_PAYLOAD)
+  endif()
 
   # The benchmark's yardstick and stopwatch for the window's appearance (scripts/bench).
   add_executable(bare_window WIN32 tests/bench/bare_window.c)

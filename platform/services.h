@@ -71,8 +71,14 @@ double readComProperty(const ComRef& object, const Text& property, bool* ok = nu
 // the thread.
 bool createShortcut(const Text& linkPath, const Text& target);
 
-// The ZIP control: unpacks every entry of the archive into `directory`, overwriting files of the
-// same name; answers 1 on success and 0 on any failure.
+// The ZIP control: unpacks every entry of the archive into `directory`, which must exist,
+// overwriting files of the same name, making subdirectories, restoring the entries' times (the
+// NTFS field where present, else the MS-DOS time as local time). Answers 1 only when every entry
+// was written whole, its size and CRC checked; 0 on any failure, what was written before it
+// staying. An entry whose name could land outside `directory` or under another name than stored
+// (absolute, drive letter, UNC prefix, "..", a device name, a trailing dot) fails the whole
+// extraction before anything is written. Names flagged as UTF-8 are read as UTF-8, others as code
+// page 936. The control's name is not used.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
 // Plays an in-memory WAVE file once on the system's own thread and returns at once, silent

@@ -56,4 +56,19 @@ Text text936FromUtf8(const std::string& utf8) {
   return text936FromWide(wide);
 }
 
+bool wideFromUtf8Exact(const std::string& utf8, std::wstring& wide) {
+  return toWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide);
+}
+
+bool utf8FromWideExact(const std::wstring& wide, std::string& utf8) {
+  utf8.clear();
+  if (wide.empty()) return true;
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  if (n <= 0) return false;
+  utf8.assign(static_cast<std::size_t>(n), '\0');
+  return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
+                             nullptr, nullptr) == n;
+}
+
 }  // namespace platform::win32

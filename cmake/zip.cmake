@@ -1,0 +1,50 @@
+# The ZIP extractor's pieces, shared by the three builds and by the host tools (tools/):
+#   minizip          Debian's minizip sources (scripts/setup puts them in .deps, Debian's patches
+#                    applied) over the build's own zlib: MinGW's static one for Windows, the host's
+#                    for the native build; Windows' file functions (iowin32.c) in the Windows builds
+#   minizip_writer   minizip's archive writer, for tests that make their own archives
+#   tallowin_zip_library(NAME)  the portable walk and name checks; natively with the POSIX seam
+include_guard(GLOBAL)
+
+get_filename_component(TALLOWIN_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(TALLOWIN_DEPS_DIR ${TALLOWIN_ROOT}/.deps CACHE PATH "Where scripts/setup put minizip's sources")
+
+set(MINIZIP_DIR ${TALLOWIN_DEPS_DIR}/minizip)
+if(NOT EXISTS ${MINIZIP_DIR}/unzip.c)
+  message(FATAL_ERROR "minizip sources missing in ${MINIZIP_DIR}: run scripts/setup")
+endif()
+
+if(WIN32)
+  find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
+  set(TALLOWIN_ZLIB ${ZLIB_STATIC})
+  set(minizip_io ${MINIZIP_DIR}/iowin32.c)
+else()
+  find_package(ZLIB REQUIRED)
+  set(TALLOWIN_ZLIB ZLIB::ZLIB)
+  set(minizip_io "")
+endif()
+
+# Reading in 256 KiB steps instead of minizip's 16 KiB keeps the file calls few on large entries.
+add_library(minizip STATIC ${MINIZIP_DIR}/unzip.c ${MINIZIP_DIR}/ioapi.c ${minizip_io})
+target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
+target_compile_definitions(minizip PRIVATE NOCRYPT NOUNCRYPT UNZ_BUFSIZE=262144)
+target_compile_options(minizip PRIVATE -w)
+target_link_libraries(minizip PUBLIC ${TALLOWIN_ZLIB})
+
+add_library(minizip_writer STATIC EXCLUDE_FROM_ALL ${MINIZIP_DIR}/zip.c)
+target_compile_definitions(minizip_writer PRIVATE NOCRYPT)
+target_compile_options(minizip_writer PRIVATE -w)
+target_link_libraries(minizip_writer PUBLIC minizip)
+
+function(tallowin_zip_library name)
+  set(sources
+    ${TALLOWIN_ROOT}/platform/zip/entry_name.cpp
+    ${TALLOWIN_ROOT}/platform/zip/entry_times.cpp
+    ${TALLOWIN_ROOT}/platform/zip/extract.cpp)
+  if(NOT WIN32)
+    list(APPEND sources ${TALLOWIN_ROOT}/platform/zip/posix_destination.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${TALLOWIN_ROOT})
+  target_link_libraries(${name} PUBLIC minizip)
+endfunction()

@@ -1,0 +1,50 @@
+// Real ZIP archives for the extractor's tests, written by minizip's own archive writer: any
+// stored name (traversal names included), the UTF-8 flag, extra fields, MS-DOS times, entries
+// whose recorded CRC is not their data's, and methods that no extractor knows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testzip {
+
+struct Entry {
+  Entry(std::string name, std::string data, bool utf8Flag = false)
+      : name(std::move(name)), data(std::move(data)), utf8Flag(utf8Flag) {}
+
+  std::string name;  // the bytes stored as the entry's name; a directory ends with '/'
+  std::string data;
+  bool utf8Flag = false;               // general-purpose bit 11
+  std::uint16_t flags = 0;             // further general-purpose bits, such as 1 (encrypted)
+  int method = 8;                      // 8 deflate, 0 store; any other is recorded with the data as given
+  std::uint32_t dosDateTime = 0;       // 0: 2024-05-06 07:08:10 local
+  std::vector<std::uint8_t> extra;     // the same extra data in the local and the central header
+  std::optional<std::uint32_t> crc;    // recorded instead of the data's true CRC
+  std::optional<std::uint64_t> size;   // recorded instead of the data's true size
+  std::uint32_t externalAttributes = 0x20;
+};
+
+// An entry stored rather than deflated.
+inline Entry stored(std::string name, std::string data) {
+  Entry e(std::move(name), std::move(data));
+  e.method = 0;
+  return e;
+}
+
+// Writes the archive, entries in order, to `path` (a byte path: UTF-8 natively, ANSI on Windows);
+// false when minizip could not.
+bool writeArchive(const std::string& path, const std::vector<Entry>& entries);
+
+// The MS-DOS date and time fields, date in the high half.
+std::uint32_t dosDateTime(int year, int month, int day, int hour, int minute, int second);
+
+// An NTFS extra field (tag 0x000A) whose attribute 1 holds the three FILETIMEs.
+std::vector<std::uint8_t> ntfsExtra(std::uint64_t modified, std::uint64_t accessed, std::uint64_t created);
+
+// FILETIME ticks of a UTC date and time (no leap seconds, as FILETIME has none).
+std::uint64_t ticksOfUtc(int year, int month, int day, int hour, int minute, int second);
+
+}  // namespace testzip
