@@ -13,14 +13,12 @@ enable_testing()
 
 add_library(tallowin_platform_double STATIC tests/double/platform_double.cpp)
 target_include_directories(tallowin_platform_double PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(tallowin_platform_double PRIVATE
-  TALLOWIN_WINDOW_DIR="${CMAKE_SOURCE_DIR}/resources/window")
 target_link_libraries(tallowin_platform_double PUBLIC tallowin_platform_portable)
 
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${unit_tests})
-target_include_directories(unit_tests SYSTEM PRIVATE ${TALLOWIN_THIRD_PARTY_INCLUDE})
-target_compile_definitions(unit_tests PRIVATE TALLOWIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+string(REPLACE ";" " " not_yet_defined "${TALLOWIN_HANDLERS_NOT_YET_DEFINED}")
+target_compile_definitions(unit_tests PRIVATE TALLOWIN_HANDLERS_NOT_YET_DEFINED="${not_yet_defined}")
 target_link_libraries(unit_tests PRIVATE
   -Wl,--start-group tallowin_installer tallowin_platform_double tallowin_platform_portable -Wl,--end-group
   GTest::gtest GTest::gtest_main)

@@ -50,10 +50,4 @@ bool text936FromWideExact(const std::wstring& wide, Text& text) {
          !lossy;
 }
 
-Text text936FromUtf8(const std::string& utf8) {
-  std::wstring wide;
-  toWide(CP_UTF8, 0, utf8, wide);
-  return text936FromWide(wide);
-}
-
 }  // namespace platform::win32

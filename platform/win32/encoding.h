@@ -24,6 +24,4 @@ Text text936FromWide(const std::wstring& wide);
 // best-fit stand-ins, no '?').
 bool text936FromWideExact(const std::wstring& wide, Text& text);
 
-Text text936FromUtf8(const std::string& utf8);
-
 }  // namespace platform::win32
