@@ -30,3 +30,10 @@ endif()
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
+
+# The window template compiler: bad templates refused with their reasons, a good one compiled into
+# tables that read back as it holds.
+add_test(NAME template.compiler
+  COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/template/compile_template_test.py
+          ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+set_tests_properties(template.compiler PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
