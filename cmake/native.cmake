@@ -20,16 +20,13 @@ enable_testing()
 
 add_library(tallowin_platform_double STATIC tests/double/platform_double.cpp)
 target_include_directories(tallowin_platform_double PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(tallowin_platform_double PRIVATE
-  TALLOWIN_WINDOW_DIR="${CMAKE_SOURCE_DIR}/resources/window")
 target_link_libraries(tallowin_platform_double PUBLIC tallowin_platform_portable)
 
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${unit_tests} tests/zip/zip_writer.cpp)
-target_include_directories(unit_tests SYSTEM PRIVATE ${TALLOWIN_THIRD_PARTY_INCLUDE})
-set(TALLOWIN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3, which packs the sample payload in a test")
+string(REPLACE ";" " " not_yet_defined "${TALLOWIN_HANDLERS_NOT_YET_DEFINED}")
 target_compile_definitions(unit_tests PRIVATE TALLOWIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  TALLOWIN_PYTHON="${TALLOWIN_PYTHON}")
+  TALLOWIN_PYTHON="${TALLOWIN_PYTHON}" TALLOWIN_HANDLERS_NOT_YET_DEFINED="${not_yet_defined}")
 target_link_libraries(unit_tests PRIVATE
   -Wl,--start-group tallowin_installer tallowin_platform_double tallowin_platform_portable -Wl,--end-group
   tallowin_zip minizip_writer GTest::gtest GTest::gtest_main)
@@ -41,3 +38,10 @@ endif()
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
+
+# The window template compiler: bad templates refused with their reasons, a good one compiled into
+# tables that read back as it holds.
+add_test(NAME template.compiler
+  COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/template/compile_template_test.py
+          ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+set_tests_properties(template.compiler PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

@@ -1,6 +1,6 @@
 # Makes the installer's resources from the scripts in resources/ and compiles them into one
-# resource script: the window template and its texts, the skin pictures, the icon, and the
-# embedded byte records (payload, batch template, icon, sound).
+# resource script: the skin pictures, the icon, and the embedded byte records (payload, batch
+# template, icon, sound). The window template is compiled in as code (cmake/window_template.cmake).
 set(RES_SRC ${CMAKE_SOURCE_DIR}/resources)
 set(RES_OUT ${CMAKE_BINARY_DIR}/resources)
 file(MAKE_DIRECTORY ${RES_OUT})
@@ -93,9 +93,6 @@ tallowin_record(SOUND ${RES_OUT}/closing.wav)
 set(rc "// Made by the build from cmake/resources.cmake.\n#include <windows.h>\n")
 string(APPEND rc "1 24 \"${RES_SRC}/installer.manifest\"\n")
 string(APPEND rc "APPICON ICON \"${RES_OUT}/tallowin.ico\"\n")
-string(APPEND rc "TEMPLATE_JSON RCDATA \"${RES_SRC}/window/template.json\"\n")
-string(APPEND rc "SIGNATURE_TXT RCDATA \"${RES_SRC}/window/signature.txt\"\n")
-string(APPEND rc "AGREEMENT_TXT RCDATA \"${RES_SRC}/window/agreement.txt\"\n")
 foreach(name ${SKIN_PICTURES})
   string(TOUPPER ${name} id)
   string(APPEND rc "${id}_PNG RCDATA \"${RES_OUT}/skin/${name}.png\"\n")
@@ -131,7 +128,7 @@ END
 file(GENERATE OUTPUT ${RES_OUT}/installer.rc CONTENT "${rc}")
 set(TALLOWIN_RC ${RES_OUT}/installer.rc)
 set_source_files_properties(${TALLOWIN_RC} PROPERTIES OBJECT_DEPENDS
-  "${skin_files};${RES_OUT}/tallowin.ico;${RES_OUT}/PAYLOAD.rec;${RES_OUT}/payload.checked;${RES_OUT}/BATCH.rec;${RES_OUT}/ICON.rec;${RES_OUT}/SOUND.rec;${RES_SRC}/window/template.json;${RES_SRC}/window/signature.txt;${RES_SRC}/window/agreement.txt;${RES_SRC}/installer.manifest;${RES_OUT}/texts.checked")
+  "${skin_files};${RES_OUT}/tallowin.ico;${RES_OUT}/PAYLOAD.rec;${RES_OUT}/payload.checked;${RES_OUT}/BATCH.rec;${RES_OUT}/ICON.rec;${RES_OUT}/SOUND.rec;${RES_SRC}/installer.manifest;${RES_OUT}/texts.checked")
 add_custom_target(tallowin_resources DEPENDS
   ${skin_files} ${RES_OUT}/tallowin.ico ${RES_OUT}/PAYLOAD.rec ${RES_OUT}/BATCH.rec ${RES_OUT}/ICON.rec
   ${RES_OUT}/SOUND.rec ${RES_OUT}/texts.checked ${RES_OUT}/payload.checked)

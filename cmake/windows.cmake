@@ -1,5 +1,4 @@
 # The Windows builds: the installer itself, its resources and its Win32 tests.
-set(TALLOWIN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3 with PIL, which makes the resources")
 set(TALLOWIN_PAYLOAD "" CACHE FILEPATH "A real payload ZIP to carry instead of the sample payload")
 
 # Statically linked: the installer imports nothing but DLLs that come with Windows.

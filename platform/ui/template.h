@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -79,14 +78,9 @@ struct FormTemplate {
   std::vector<ControlSpec> controls;  // first listed lies on top
 };
 
-// Converts UTF-8 text to code page 936 bytes.
-using Utf8To936 = std::function<Text(const std::string& utf8)>;
-// Answers the bytes of a file that the template names beside itself (long texts).
-using ReadResource = std::function<Bytes(const std::string& name)>;
-
-// Parses the template (UTF-8 JSON). Every text reaches the result in code page 936. On a malformed
-// template answers false and says why in `error`.
-bool parseTemplate(const std::string& json, const Utf8To936& convert, const ReadResource& read,
-                   FormTemplate& out, std::string& error);
+// The main window's template as the build checked it and compiled it into the installer, from
+// resources/window/template.json: every text in code page 936, every parent naming a control of
+// the template, no control its own ancestor, no two controls of one name. Made afresh on each call.
+FormTemplate windowTemplate();
 
 }  // namespace platform::ui

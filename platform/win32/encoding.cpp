@@ -50,12 +50,6 @@ bool text936FromWideExact(const std::wstring& wide, Text& text) {
          !lossy;
 }
 
-Text text936FromUtf8(const std::string& utf8) {
-  std::wstring wide;
-  toWide(CP_UTF8, 0, utf8, wide);
-  return text936FromWide(wide);
-}
-
 bool wideFromUtf8Exact(const std::string& utf8, std::wstring& wide) {
   return toWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide);
 }

@@ -24,8 +24,6 @@ Text text936FromWide(const std::wstring& wide);
 // best-fit stand-ins, no '?').
 bool text936FromWideExact(const std::wstring& wide, Text& text);
 
-Text text936FromUtf8(const std::string& utf8);
-
 // For names stored as UTF-8 (ZIP entries flagged so): false when the bytes are not well-formed
 // UTF-8, so that no name is ever patched up with U+FFFD.
 bool wideFromUtf8Exact(const std::string& utf8, std::wstring& wide);

@@ -269,15 +269,10 @@ void destroyMainWindow() { mainWindow.reset(); }
 }  // namespace
 
 void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers) {
-  const Bytes json = win32::resourceBytes("template.json");
-  ui::FormTemplate tmpl;
-  std::string error;
-  if (json.empty() ||
-      !ui::parseTemplate(std::string(json.begin(), json.end()), &win32::text936FromUtf8,
-                         [](const std::string& name) { return win32::resourceBytes(name); }, tmpl, error) ||
-      tmpl.window.name != windowName) {
-    win32::runtimeFailure(L"窗口模板无法载入 (window template)");
-  }
+  // The template was checked when the installer was built; only the window's name is left to
+  // agree with the caller.
+  ui::FormTemplate tmpl = ui::windowTemplate();
+  if (tmpl.window.name != windowName) win32::runtimeFailure(L"窗口模板无法载入 (window template)");
   mainWindow = std::make_unique<win32::FormWindow>(std::move(tmpl), handlers);
   if (!mainWindow->create()) win32::runtimeFailure(L"窗口无法创建 (window)");
   win32::addCleanUp(&destroyMainWindow);

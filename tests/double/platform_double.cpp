@@ -1,19 +1,11 @@
 #include "tests/double/platform_double.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/services.h"
 #include "platform/ui/template.h"
-
-#ifndef TALLOWIN_WINDOW_DIR
-#error "TALLOWIN_WINDOW_DIR names the folder of the window template"
-#endif
 
 namespace fake {
 namespace {
@@ -30,12 +22,6 @@ std::string lower(std::string s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return s;
-}
-
-Bytes readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string registryName(int root, const Text& fullName) { return std::to_string(root) + "\\" + lower(fullName); }
@@ -56,25 +42,9 @@ std::optional<int> runToEnd(const std::function<void()>& action) {
 }
 
 Bytes batchTemplate() {
-  const Bytes utf8 = readWholeFile(std::string(TALLOWIN_WINDOW_DIR) + "/speed_template.txt");
-  const Text text = utf8To936(std::string(utf8.begin(), utf8.end()));
+  // The same 41 bytes that the build packs from resources/window/speed_template.txt.
+  const Text text = "Rd /s /q \"根目录\"\r\nDel /f /q \"执行文件名\"";
   return Bytes(text.begin(), text.end());
-}
-
-Text utf8To936(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert to GBK");
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 4, '\0');
-  char* src = in.data();
-  std::size_t srcLeft = in.size();
-  char* dst = out.data();
-  std::size_t dstLeft = out.size();
-  const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) throw std::runtime_error("text not convertible to code page 936");
-  out.resize(out.size() - dstLeft);
-  return out;
 }
 
 void Platform::advance(std::int64_t milliseconds) {
@@ -180,15 +150,8 @@ void registerExitRoutine(void (*routine)()) {
 void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers) {
   record("loadWindow", windowName);
   fake::Platform& p = platform();
-  const std::string dir = TALLOWIN_WINDOW_DIR;
-  const Bytes json = fake::readWholeFile(dir + "/template.json");
-  ui::FormTemplate tmpl;
-  std::string error;
-  if (!ui::parseTemplate(std::string(json.begin(), json.end()), fake::utf8To936,
-                         [&](const std::string& name) { return fake::readWholeFile(dir + "/" + name); }, tmpl,
-                         error)) {
-    throw std::runtime_error("window template: " + error);
-  }
+  // The very tables that the installer carries.
+  ui::FormTemplate tmpl = ui::windowTemplate();
   if (tmpl.window.name != windowName) throw std::runtime_error("no window named " + std::string(windowName));
   p.handlers = ui::EventBindings(handlers);
   p.form = std::make_unique<ui::FormModel>(std::move(tmpl));

@@ -141,9 +141,6 @@ void reset();
 // Runs `action` and answers the exit code when it ends the program, or nothing when it returns.
 std::optional<int> runToEnd(const std::function<void()>& action);
 
-// The window template from the source tree, with its texts in code page 936.
-Text utf8To936(const std::string& utf8);
-
 // The removal script's template as the installer carries it (code page 936, 41 bytes).
 Bytes batchTemplate();
 

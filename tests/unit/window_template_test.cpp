@@ -1,38 +1,29 @@
-// The window template as stored: every control with its kind, parent, place, size, stored text,
-// stored state and bound event, and the long texts in their code page 936 form. (This file's literals
-// are compiled to code page 936, as the installer's are.)
+// The window template as the installer carries it: every control with its kind, parent, place,
+// size, stored text, stored state and bound event, the long texts in their code page 936 form, and
+// the handler table that the build made from it. (This file's literals are compiled to code page
+// 936, as the installer's are.)
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <array>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
+#include "installer/startup.h"
 #include "platform/form.h"
-#include "platform/ui/form_model.h"
 #include "platform/ui/template.h"
-#include "tests/double/platform_double.h"
+
+#ifndef TALLOWIN_HANDLERS_NOT_YET_DEFINED
+#error "TALLOWIN_HANDLERS_NOT_YET_DEFINED lists the handlers that the build lets stay unbound"
+#endif
 
 namespace {
 
 using platform::Text;
 using platform::ui::Kind;
 
-platform::Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return platform::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-platform::ui::FormTemplate loadTemplate() {
-  const std::string dir = std::string(TALLOWIN_SOURCE_DIR) + "/resources/window";
-  const platform::Bytes json = readFile(dir + "/template.json");
-  platform::ui::FormTemplate t;
-  std::string error;
-  EXPECT_TRUE(platform::ui::parseTemplate(std::string(json.begin(), json.end()), fake::utf8To936,
-                                          [&](const std::string& name) { return readFile(dir + "/" + name); }, t,
-                                          error))
-      << error;
-  return t;
-}
+platform::ui::FormTemplate loadTemplate() { return platform::ui::windowTemplate(); }
 
 struct Row {
   const char* name;
@@ -89,7 +80,9 @@ TEST(WindowTemplate, HoldsEveryControlAsStored) {
     EXPECT_EQ(c.parent, Text(row.parent));
     EXPECT_EQ((std::array<int, 4>{c.left, c.top, c.width, c.height}),
               (std::array<int, 4>{row.left, row.top, row.width, row.height}));
-    if (row.text) EXPECT_EQ(c.text, Text(row.text));
+    if (row.text) {
+      EXPECT_EQ(c.text, Text(row.text));
+    }
     EXPECT_EQ(c.state, row.state);
     EXPECT_EQ(c.visible, row.visible);
     EXPECT_EQ(c.events, row.events);
@@ -154,23 +147,29 @@ TEST(WindowTemplate, FontsAndColoursOfTheTexts) {
   EXPECT_FALSE(spec("路径选择")->readOnly);
 }
 
-TEST(WindowTemplate, AMalformedTemplateIsRefusedWithAReason) {
-  platform::ui::FormTemplate t;
-  std::string error;
-  auto none = [](const std::string&) { return platform::Bytes(); };
-  EXPECT_FALSE(platform::ui::parseTemplate("{", fake::utf8To936, none, t, error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(platform::ui::parseTemplate(
-      R"({"window": {"name": "w", "left": 0, "top": 0, "width": 1, "height": 1},
-          "controls": [{"name": "x", "kind": "Gizmo", "left": 0, "top": 0, "width": 1, "height": 1}]})",
-      fake::utf8To936, none, t, error));
-  EXPECT_NE(error.find("Gizmo"), std::string::npos);
-  EXPECT_FALSE(platform::ui::parseTemplate(
-      R"({"window": {"name": "w", "left": 0, "top": 0, "width": 1, "height": 1},
-          "controls": [{"name": "x", "kind": "LabelEx", "left": 0, "top": 0, "width": 1, "height": 1,
-                        "text_file": "missing.txt"}]})",
-      fake::utf8To936, none, t, error));
-  EXPECT_NE(error.find("missing.txt"), std::string::npos);
+TEST(WindowTemplate, EveryBoundHandlerIsInTheInstallersTableBarThoseNotDefinedYet) {
+  std::set<std::string> notYet;
+  std::istringstream list(TALLOWIN_HANDLERS_NOT_YET_DEFINED);
+  for (std::string name; list >> name;) notYet.insert(name);
+
+  const platform::ui::FormTemplate t = loadTemplate();
+  std::set<std::string> wanted;
+  auto want = [&](const std::map<int, std::string>& events) {
+    for (const auto& [number, handler] : events) {
+      if (!notYet.count(handler)) wanted.insert(handler);
+    }
+  };
+  want(t.window.events);
+  for (const auto& c : t.controls) want(c.events);
+
+  std::set<std::string> table;
+  for (const platform::EventBinding& b : installer::eventHandlers()) {
+    SCOPED_TRACE(b.handlerName);
+    EXPECT_NE(b.handler, nullptr);
+    EXPECT_TRUE(table.insert(b.handlerName).second);  // each once
+  }
+  EXPECT_EQ(table, wanted);
+  EXPECT_TRUE(wanted.count("onWindowCreated"));
 }
 
 }  // namespace
