@@ -12,7 +12,9 @@ WORK = os.environ["TALLOWIN_E2E_WORK"]
 
 def main():
     program, args = sys.argv[1], sys.argv[2:]
-    with WineSession(WORK, os.path.splitext(os.path.basename(program))[0]) as wine:
+    # No window manager: what these tests check of activation and focus is the program's own
+    # doing, and a window manager would step in where the program fails.
+    with WineSession(WORK, os.path.splitext(os.path.basename(program))[0], window_manager=False) as wine:
         shots = os.environ.get("TALLOWIN_SHOTS")
         if shots:
             # Wine's drive Z: is the Unix root.
