@@ -71,9 +71,12 @@ const CloseRequest kCloseRequests[] = {
      [] { PostMessageW(GetParent(editOf(路径选择)), WM_CLOSE, 0, 0); }},
     {"SkinCloseButton", "the skin's close button",
      [] {
-       // The skin's caption buttons: close at (799, 57), 39 by 20.
-       window().model().pointerDown(799 + 19, 57 + 10);
-       window().model().pointerUp(799 + 19, 57 + 10);
+       platform::ui::FormModel& model = window().model();
+       for (const platform::ui::CaptionButton& b : model.tmpl().controls[model.skin()].captionButtons) {
+         if (b.role != "close") continue;
+         model.pointerDown(b.left + b.width / 2, b.top + b.height / 2);
+         model.pointerUp(b.left + b.width / 2, b.top + b.height / 2);
+       }
      }},
 };
 
