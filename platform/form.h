@@ -70,7 +70,10 @@ void registerExitRoutine(void (*routine)());
 void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers);
 
 // Processes the thread's messages and dispatches the bound control events until the program has
-// no window left; returns at once when no window exists.
+// no window left; returns at once when no window exists. The window goes when the user closes it
+// (its close button, Alt+F4 wherever the focus is, the system menu, the taskbar), except while one
+// of the installer's handlers runs: a close that arrives then, in a pause that handles messages,
+// does nothing, so that no handler is cut short. Minimising works at all times.
 void runMessageLoop();
 
 // Runs every exit routine once, then the runtime's own clean-up, and ends the process with

@@ -17,11 +17,12 @@ BOOL CALLBACK collectEnabledWindow(HWND hwnd, LPARAM p) {
 }
 
 bool takesInput(HWND hwnd) { return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+HWND mainWindow() { return FormWindow::current() ? FormWindow::current()->hwnd() : nullptr; }
 }  // namespace
 
 ModalScope::ModalScope(Others others) : active_(GetActiveWindow()), focus_(GetFocus()) {
-  if (!active_ && FormWindow::current()) active_ = FormWindow::current()->hwnd();
-  owner_ = active_ ? GetAncestor(active_, GA_ROOTOWNER) : nullptr;
+  owner_ = active_ ? GetAncestor(active_, GA_ROOTOWNER) : mainWindow();
   if (others == Others::kDisabled) {
     Collected collected{owner_, &disabled_};
     EnumThreadWindows(GetCurrentThreadId(), &collectEnabledWindow, reinterpret_cast<LPARAM>(&collected));
@@ -34,11 +35,15 @@ ModalScope::~ModalScope() {
   for (HWND hwnd : disabled_) {
     if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
   }
-  if (!takesInput(active_)) return;
-  SetForegroundWindow(active_);
-  SetActiveWindow(active_);
-  const bool focusStands = takesInput(focus_) && GetAncestor(focus_, GA_ROOT) == active_;
-  SetFocus(focusStands ? focus_ : active_);
+  // The window that was active may have gone or been hidden meanwhile (an edit box of a page
+  // that a handler hid): the main window stands in for it.
+  const HWND active = takesInput(active_) ? active_ : mainWindow();
+  if (!takesInput(active)) return;
+  SetForegroundWindow(active);
+  // Should the system refuse the foreground, the window is still the thread's active one.
+  SetActiveWindow(active);
+  const bool focusStands = takesInput(focus_) && GetAncestor(focus_, GA_ROOT) == active;
+  SetFocus(focusStands ? focus_ : active);
 }
 
 }  // namespace platform::win32

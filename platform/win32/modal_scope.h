@@ -9,11 +9,11 @@
 namespace platform::win32 {
 
 // Remembers, when made, which of the thread's windows is active and which has the keyboard focus;
-// when it goes, it activates that window again (the installer's main window when none of the
-// thread's windows was active) and gives the focus back to the window that had it, if that window
-// still stands and takes input, else to the active one. The system does not: once a task-modal
-// box without owner closes it activates whatever window it likes, often another program's, and
-// the installer falls behind it with nothing focused.
+// when it goes, it activates that window again (the installer's main window when none was active,
+// or when that one is gone or hidden meanwhile) and gives the focus back to the window that had
+// it, if that window still stands and takes input, else to the active one. The system does not:
+// once a task-modal box without owner closes it activates whatever window it likes, often another
+// program's, and the installer falls behind it with nothing focused.
 class ModalScope {
  public:
   // Which of the thread's other windows the scope disables while it lasts.
@@ -28,7 +28,7 @@ class ModalScope {
   ModalScope& operator=(const ModalScope&) = delete;
 
   // The owner for a modal dialog: the top-level window that owns the active one (an edit box's
-  // window is a piece of the main window), or nullptr when the thread has no window to offer.
+  // window is a piece of the main window), the main window when none is active, or nullptr.
   HWND owner() const { return owner_; }
 
  private:

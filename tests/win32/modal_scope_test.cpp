@@ -119,4 +119,25 @@ const FocusCase kFocusCases[] = {
 INSTANTIATE_TEST_SUITE_P(WhereTheFocusWas, ModalTest, ::testing::ValuesIn(kFocusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ModalScope, WhenTheBoxThatHadTheFocusIsHiddenMeanwhileTheMainWindowTakesItBack) {
+  platform::loadWindow(主窗口, {{"onWindowCreated", &onWindowCreated}});
+  platform::writeProperty(页面1, platform::prop::kFrameShown, 0);
+  platform::writeProperty(页面2, platform::prop::kFrameShown, 1);
+  SetForegroundWindow(mainHwnd());
+  SetFocus(editOf("编辑框EX1"));
+  platform::delayPumping(100);
+  ASSERT_EQ(GetFocus(), editOf("编辑框EX1"));
+  modalAnswer = [] {
+    // A timer's handler may run while a box is open: here it leaves page 2.
+    platform::writeProperty(页面2, platform::prop::kFrameShown, 0);
+    platform::writeProperty(页面3, platform::prop::kFrameShown, 1);
+    PostMessageW(findDialog(L"错误"), WM_COMMAND, IDOK, 0);
+  };
+  SetTimer(nullptr, 0, 300, &answerOnce);
+  platform::messageBox("请输入安装目录", platform::mb::kOk, "错误");
+  platform::delayPumping(300);
+  EXPECT_EQ(GetActiveWindow(), mainHwnd());
+  EXPECT_EQ(GetFocus(), mainHwnd());
+}
+
 }  // namespace
