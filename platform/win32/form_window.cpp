@@ -17,21 +17,7 @@ constexpr UINT kComposeMessage = WM_APP + 1;
 constexpr UINT_PTR kTimerBase = 0x7100;
 
 FormWindow* active = nullptr;
-}  // namespace
 
-FormWindow* FormWindow::current() { return active; }
-
-FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& handlers)
-    : model_(std::make_unique<ui::FormModel>(std::move(tmpl))),
-      handlers_(handlers),
-      renderer_([](const std::string& name) { return resourceBytes(name); }) {
-  model_->onEvent = [this](int index, int event) { dispatch(index, event); };
-  model_->onChange = [this](int index, int property) { onModelChange(index, property); };
-  model_->onCaptionButton = [this](const std::string& role) { captionCommand(role); };
-  active = this;
-}
-
-namespace {
 // The class's small icon is loaded at the small size, which the system neither shares nor frees:
 // the class holds it while it lives, and it is destroyed once the class is gone. The system keeps
 // a class while any window of it exists, so the last form window to go takes class and icon along.
@@ -58,6 +44,18 @@ void unregisterWindowClass() {
   if (UnregisterClassW(kWindowClass, instance) && wc.hIconSm) DestroyIcon(wc.hIconSm);
 }
 }  // namespace
+
+FormWindow* FormWindow::current() { return active; }
+
+FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& handlers)
+    : model_(std::make_unique<ui::FormModel>(std::move(tmpl))),
+      handlers_(handlers),
+      renderer_([](const std::string& name) { return resourceBytes(name); }) {
+  model_->onEvent = [this](int index, int event) { dispatch(index, event); };
+  model_->onChange = [this](int index, int property) { onModelChange(index, property); };
+  model_->onCaptionButton = [this](const std::string& role) { captionCommand(role); };
+  active = this;
+}
 
 FormWindow::~FormWindow() {
   edits_.clear();
