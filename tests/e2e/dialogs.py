@@ -46,7 +46,15 @@ def focus(wine):
     return wine.probe(PROBE, "focus")
 
 
-def focus_back_on(wine, role, part=None, timeout=10.0):
+def assert_focus_back_on_the_window(test, wine, after=""):
+    """Fails `test` unless the installer's window is the active and foreground window and has the
+    keyboard focus itself (after a box or dialog that a click on the window opened)."""
+    focus = focus_back_on(wine, "main")
+    for which in ("active", "foreground", "focus"):
+        test.assertEqual(focus[which].get("role"), "main", "%s: %s" % (after, focus))
+
+
+def focus_back_on(wine, role, timeout=10.0):
     """Waits until the installer has the activation and the keyboard focus back: the active and
     the foreground window are the main window, or the edit box `role`'s own window, and the focus
     is on the main window itself or in that box's edit control. Answers the last reading."""
@@ -93,18 +101,25 @@ def _expand_and_enter(wine, at):
     return child if child["depth"] == at["depth"] + 1 else None
 
 
-def _find_among_children(wine, at, wanted):
-    """Walks down the children of the selected item until one satisfies `wanted`; answers its
-    reading, or None (the selection then stands somewhere below the item)."""
-    child = _expand_and_enter(wine, at)
-    while child is not None and child["depth"] == at["depth"] + 1:
-        if wanted(child["selected"]):
-            return child
-        moved = _press(wine, "Down", child)
-        if moved == child:
+def _walk_siblings(wine, first, wanted):
+    """From the first of a list of sibling items, steps down the list until one satisfies `wanted`;
+    answers its reading, or None at the list's end."""
+    item = first
+    while item is not None and item["depth"] == first["depth"]:
+        if wanted(item["selected"]):
+            return item
+        moved = _press(wine, "Down", item)
+        if moved == item:
             return None
-        child = moved
+        item = moved
     return None
+
+
+def _find_among_children(wine, at, wanted):
+    """The child of the selected item that satisfies `wanted`, selected; answers its reading, or
+    None (the selection then stands somewhere below the item)."""
+    first = _expand_and_enter(wine, at)
+    return _walk_siblings(wine, first, wanted) if first is not None else None
 
 
 def _drive_pattern(name):
@@ -119,15 +134,7 @@ def _find_drive(wine, root, drive):
         first = _expand_and_enter(wine, item)
         if first is not None and _drive_pattern(first["selected"]):
             # The computer: its children are the drives.
-            child = first
-            while child["depth"] == 2:
-                if "(%s)" % drive.upper() in child["selected"].upper():
-                    return child
-                moved = _press(wine, "Down", child)
-                if moved == child:
-                    return None
-                child = moved
-            return None
+            return _walk_siblings(wine, first, lambda name: "(%s)" % drive.upper() in name.upper())
         if first is not None:
             item = _press(wine, "Left", first)  # back to the item
             item = _press(wine, "Left", item)   # folded again

@@ -31,11 +31,6 @@ class FocusTest(unittest.TestCase):
     def path_box(self):
         return [b for b in self.wine.probe(PROBE, "edit-texts")["boxes"] if not b["multiline"]][0]
 
-    def assertFocusBackOnTheWindow(self, after):
-        focus = dialogs.focus_back_on(self.wine, "main")
-        for which in ("active", "foreground", "focus"):
-            self.assertEqual(focus[which].get("role"), "main", "%s: %s" % (after, focus))
-
     def test_every_box_and_dialog_gives_the_window_its_focus_back(self):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
@@ -51,21 +46,21 @@ class FocusTest(unittest.TestCase):
         self.click("按钮EX3")
         box = dialogs.answer_box(wine, "错误", button="确定")
         self.assertEqual(box["text"], "请输入安装目录")
-        self.assertFocusBackOnTheWindow("the box answered with a click")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the box answered with a click")
 
         self.click("按钮EX3")
         dialogs.answer_box(wine, "错误", key="Escape")
-        self.assertFocusBackOnTheWindow("the box answered with Escape")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the box answered with Escape")
         self.assertTrue(self.path_box()["visible"])  # still page 1
 
         self.click("标签EX1")
         dialogs.cancel_browse(wine, ("click", "取消"))
-        self.assertFocusBackOnTheWindow("the folder dialog cancelled with a click")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog cancelled with a click")
         self.assertEqual(self.path_box()["text"], "")
 
         self.click("标签EX1")
         dialogs.browse_to(wine, "C:\\Games", finish=("click", "确定"))
-        self.assertFocusBackOnTheWindow("the folder dialog answered with a click")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog answered with a click")
         self.assertTrue(eventually(lambda: self.path_box()["text"] == "C:\\Games\\Tallowin"))
         wine.screenshot(os.path.join(SHOTS, "focus-after-folder-dialog.png"))
 

@@ -49,11 +49,6 @@ class PageFlowTest(unittest.TestCase):
     def click(self, name, dx=0, dy=0):
         self.wine.click(*layout.centre(self.window, name, dx, dy))
 
-    def assertFocusBackOnTheWindow(self):
-        focus = dialogs.focus_back_on(self.wine, "main")
-        for which in ("active", "foreground", "focus"):
-            self.assertEqual(focus[which].get("role"), "main", focus)
-
     def test_a_user_walks_pages_one_and_two_and_leaves(self):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
@@ -71,7 +66,7 @@ class PageFlowTest(unittest.TestCase):
         self.assertEqual(box.get("text"), "请输入安装目录")
         self.shot("1-empty-path")
         dialogs.answer_box(wine, "错误", key="Return")
-        self.assertFocusBackOnTheWindow()
+        dialogs.assert_focus_back_on_the_window(self, wine)
         self.assertTrue(self.path_box()["visible"])  # still page 1
         self.assertFalse(self.agreement_box()["visible"])
 
@@ -79,7 +74,7 @@ class PageFlowTest(unittest.TestCase):
         self.click("标签EX1")
         dialogs.browse_to(wine, "C:\\Games", finish="Return")
         self.assertTrue(eventually(lambda: self.path_box()["text"] == "C:\\Games\\Tallowin"))
-        self.assertFocusBackOnTheWindow()
+        dialogs.assert_focus_back_on_the_window(self, wine)
 
         # Page 2, the agreement refused: the install button is greyed and does nothing.
         self.click("按钮EX3")
@@ -126,8 +121,7 @@ class WesternCodePageTest(unittest.TestCase):
                 return [b for b in wine.probe(PROBE, "edit-texts")["boxes"] if not b["multiline"]][0]["text"]
             self.assertTrue(eventually(lambda: path_box() == "C:\\Jeux\\Café\\Tallowin"), path_box())
             wine.screenshot(os.path.join(SHOTS, "page-flow-western-cafe.png"))
-            focus = dialogs.focus_back_on(wine, "main")
-            self.assertEqual(focus["focus"].get("role"), "main", focus)
+            dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog")
             wine.xdotool("key", "alt+F4")
             self.assertEqual(wait_exit(installer, 60), 0)
 

@@ -57,7 +57,7 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(eventually(lambda: looks("label-pressed", PRESSED)))
         wine.xdotool("mouseup", "1")
         dialogs.cancel_browse(wine, "Escape")
-        self.assertEqual(dialogs.focus_back_on(wine, "main")["focus"].get("role"), "main")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog cancelled with Escape")
         wine.xdotool("mousemove", "5", "5")
         self.assertTrue(eventually(lambda: looks("label-left", LINK)))
         self.assertEqual(self.path_box()["text"], "C:\\Program Files\\Tallowin")  # cancel changed nothing
@@ -95,7 +95,7 @@ class WindowTest(unittest.TestCase):
 
     def test_alt_f4_on_the_window_closes_with_zero(self):
         self.wine.click(self.window["left"] + 300, self.window["top"] + 80)  # activate: a bare spot
-        self.assertEqual(dialogs.focus_back_on(self.wine, "main")["focus"].get("role"), "main")
+        dialogs.assert_focus_back_on_the_window(self, self.wine, "a click on a bare spot")
         self.wine.xdotool("key", "alt+F4")
         self.assertEqual(wait_exit(self.installer, 60), 0)
 
