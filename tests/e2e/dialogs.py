@@ -11,9 +11,8 @@ FOLDER_DIALOG_TITLE = "请选择Tallowin的安装目录"
 def wait_box(wine, title, timeout=20.0):
     """The probe's reading of the box titled `title` once it is up and in the foreground, where
     keys reach it; {"error": ...} when it does not come."""
-    answer = eventually(lambda: (lambda b: b if b.get("foreground") else None)(
+    return eventually(lambda: (lambda b: b if b.get("foreground") else None)(
         wine.probe(PROBE, "dialog", title, "2000")), timeout) or wine.probe(PROBE, "dialog", title, "0")
-    return answer
 
 
 def gone(wine, title, timeout=20.0):
@@ -49,9 +48,9 @@ def focus(wine):
 def assert_focus_back_on_the_window(test, wine, after=""):
     """Fails `test` unless the installer's window is the active and foreground window and has the
     keyboard focus itself (after a box or dialog that a click on the window opened)."""
-    focus = focus_back_on(wine, "main")
+    reading = focus_back_on(wine, "main")
     for which in ("active", "foreground", "focus"):
-        test.assertEqual(focus[which].get("role"), "main", "%s: %s" % (after, focus))
+        test.assertEqual(reading.get(which, {}).get("role"), "main", "%s: %s" % (after, reading))
 
 
 def focus_back_on(wine, role, timeout=10.0):
@@ -60,12 +59,12 @@ def focus_back_on(wine, role, timeout=10.0):
     is on the main window itself or in that box's edit control. Answers the last reading."""
     def back():
         f = focus(wine)
+        seen = {w: (f.get(w, {}).get("role"), f.get(w, {}).get("part")) for w in ("active", "foreground", "focus")}
         if role == "main":
-            ok = all(f[w].get("role") == "main" for w in ("active", "focus", "foreground"))
+            want = {w: ("main", None) for w in seen}
         else:
-            ok = (all(f[w].get("role") == role and f[w].get("part") == "host" for w in ("active", "foreground"))
-                  and f["focus"].get("role") == role and f["focus"].get("part") == "edit")
-        return f if ok else None
+            want = {"active": (role, "host"), "foreground": (role, "host"), "focus": (role, "edit")}
+        return f if seen == want else None
     return eventually(back, timeout) or focus(wine)
 
 
