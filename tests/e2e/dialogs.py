@@ -48,15 +48,16 @@ def focus(wine):
 def assert_focus_back_on_the_window(test, wine, after=""):
     """Fails `test` unless the installer's window is the active and foreground window and has the
     keyboard focus itself (after a box or dialog that a click on the window opened)."""
-    reading = focus_back_on(wine, "main")
+    reading = wait_for_focus(wine, "main")
     for which in ("active", "foreground", "focus"):
         test.assertEqual(reading.get(which, {}).get("role"), "main", "%s: %s" % (after, reading))
 
 
-def focus_back_on(wine, role, timeout=10.0):
-    """Waits until the installer has the activation and the keyboard focus back: the active and
-    the foreground window are the main window, or the edit box `role`'s own window, and the focus
-    is on the main window itself or in that box's edit control. Answers the last reading."""
+def wait_for_focus(wine, role, timeout=10.0):
+    """Waits until the installer has the activation and the keyboard focus where `role` says: the
+    active and the foreground window are the main window, or the edit box `role`'s own window, and
+    the focus is on the main window itself or in that box's edit control. Answers the last
+    reading."""
     def back():
         f = focus(wine)
         seen = {w: (f.get(w, {}).get("role"), f.get(w, {}).get("part")) for w in ("active", "foreground", "focus")}

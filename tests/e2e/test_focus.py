@@ -39,6 +39,7 @@ class FocusTest(unittest.TestCase):
         self.assertNotIn("error", self.window)
 
         self.click("路径选择")
+        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
         wine.xdotool("key", "ctrl+a")
         wine.xdotool("key", "BackSpace")
         self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))

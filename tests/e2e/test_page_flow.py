@@ -58,6 +58,7 @@ class PageFlowTest(unittest.TestCase):
 
         # Empty the path box as a user does, then try to go on.
         self.click("路径选择")
+        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
         wine.xdotool("key", "ctrl+a")
         wine.xdotool("key", "BackSpace")
         self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))

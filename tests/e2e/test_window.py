@@ -102,7 +102,7 @@ class WindowTest(unittest.TestCase):
     def test_alt_f4_in_the_path_box_closes_the_installer_with_zero(self):
         wine = self.wine
         wine.click(*layout.centre(self.window, "路径选择"))
-        focus = dialogs.focus_back_on(wine, "path-box")
+        focus = dialogs.wait_for_focus(wine, "path-box")
         self.assertEqual((focus["focus"].get("role"), focus["focus"].get("part")), ("path-box", "edit"), focus)
         wine.xdotool("key", "End")
         wine.xdotool("type", "2")  # the box takes keys: it has the focus for real
@@ -116,7 +116,7 @@ class WindowTest(unittest.TestCase):
         agreement = lambda: [b for b in wine.probe(PROBE, "edit-texts")["boxes"] if b["multiline"]][0]
         self.assertTrue(eventually(lambda: agreement()["visible"]))
         wine.click(*layout.centre(self.window, "编辑框EX1"))
-        focus = dialogs.focus_back_on(wine, "agreement")
+        focus = dialogs.wait_for_focus(wine, "agreement")
         self.assertEqual((focus["focus"].get("role"), focus["focus"].get("part")), ("agreement", "edit"), focus)
         wine.xdotool("key", "ctrl+End")  # the box takes keys: it scrolls to its end
         self.assertTrue(eventually(lambda: agreement()["first_line"] > 0))
