@@ -160,12 +160,7 @@ def browse_to(wine, path, finish="Return"):
     for part in parts[1:]:
         at = _find_among_children(wine, at, lambda name, part=part: name.lower() == part.lower())
         assert at is not None, "no folder %s in the folder tree" % part
-    if isinstance(finish, tuple):
-        click_button(wine, dialog, finish[1])
-    else:
-        wine.xdotool("key", finish)
-    assert eventually(lambda: "error" in wine.probe(PROBE, "folder-dialog", FOLDER_DIALOG_TITLE, "0"), 20), \
-        "the folder dialog is still up"
+    _close_folder_dialog(wine, dialog, finish)
     return at
 
 
@@ -173,6 +168,11 @@ def cancel_browse(wine, finish="Escape"):
     """Closes the open folder dialog without choosing: a key, or ("click", button text)."""
     dialog = folder_dialog(wine)
     assert "error" not in dialog, dialog
+    _close_folder_dialog(wine, dialog, finish)
+
+
+def _close_folder_dialog(wine, dialog, finish):
+    """Closes the folder dialog with a key, or ("click", button text), and waits until it is gone."""
     if isinstance(finish, tuple):
         click_button(wine, dialog, finish[1])
     else:
