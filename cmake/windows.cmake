@@ -33,6 +33,7 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/folders.cpp
   platform/win32/form_window.cpp
   platform/win32/gdiplus_api.cpp
+  platform/win32/modal_scope.cpp
   platform/win32/processes.cpp
   platform/win32/pump.cpp
   platform/win32/registry.cpp

@@ -70,7 +70,10 @@ void registerExitRoutine(void (*routine)());
 void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers);
 
 // Processes the thread's messages and dispatches the bound control events until the program has
-// no window left; returns at once when no window exists.
+// no window left; returns at once when no window exists. The window goes when the user closes it
+// (its close button, Alt+F4 wherever the focus is, the system menu, the taskbar), except while one
+// of the installer's handlers runs: a close that arrives then, in a pause that handles messages,
+// does nothing, so that no handler is cut short. Minimising works at all times.
 void runMessageLoop();
 
 // Runs every exit routine once, then the runtime's own clean-up, and ends the process with
@@ -94,7 +97,8 @@ inline constexpr int kAnswerNo = 6;
 }  // namespace mb
 
 // A task-modal message box without owner window; blocks until the user closes it and answers the
-// button pressed (see mb), or 0 when the box cannot be shown.
+// button pressed (see mb), or 0 when the box cannot be shown. Once it has closed, the program's
+// window that was active is active again and the keyboard focus is back where it was.
 int messageBox(const Text& text, int flags, const Text& title);
 
 // A busy pause: returns once the millisecond tick count has passed its value at the call plus
@@ -107,9 +111,10 @@ void delayPumping(std::int32_t milliseconds);
 void processEvents();
 
 // The system folder dialog: `title` above the folder tree, an edit box, folders only, rooted at the
-// desktop, owned by the active window, the program's other windows disabled while it is open.
-// Answers the chosen folder's file-system path, or the empty text when the user cancels or picks
-// an item without a file-system path.
+// desktop, owned by the active window, the program's other windows disabled while it is open;
+// once it has closed, activation and keyboard focus are back where they were. Answers the chosen
+// folder's file-system path in code page 936, or the empty text when the user cancels or picks an
+// item without a file-system path, or one whose name code page 936 cannot spell.
 Text browseForFolder(const Text& title);
 
 }  // namespace platform

@@ -32,8 +32,9 @@ def main():
             time.sleep(2)
             wine.screenshot(args.shot)
             print("run: screenshot of the window written to %s" % args.shot)
-            # Closed as a user closes it, so that the exit code is the installer's own.
-            wine.probe(probe, "close-main")
+            # Closed as a user closes it (Alt+F4, which the window manager turns into a close of
+            # the window that has the focus), so that the exit code is the installer's own.
+            wine.xdotool("key", "alt+F4")
             try:
                 code = installer.wait(timeout=60)
             except Exception:  # noqa: BLE001 - a hung installer is reported, not raised

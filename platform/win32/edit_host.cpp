@@ -40,7 +40,11 @@ EditHost::EditHost(ui::FormModel& model, int index, HWND owner, Renderer& render
     : model_(model), index_(index), owner_(owner), renderer_(renderer) {
   registerHostClass();
   const ui::ControlSpec& spec = *model_.control(index_).spec;
-  host_ = CreateWindowExW(0, kHostClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, owner_,
+  // With a system menu the box's window counts, for a window manager under Wine, as a window that
+  // takes the focus: its close (Alt+F4 while the box has the focus) then reaches the box's window,
+  // which passes it on, rather than falling between windows. On Windows it only gives Alt+Space in
+  // the box a menu, whose commands act on the main window.
+  host_ = CreateWindowExW(0, kHostClass, L"", WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN, 0, 0, 1, 1, owner_,
                           nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!host_) return;
   SetWindowLongPtrW(host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -77,7 +81,7 @@ EditHost::~EditHost() {
 }
 
 void EditHost::place() {
-  if (!host_) return;
+  if (!host_ || !edit_) return;
   const bool shown = model_.isShown(index_) && IsWindowVisible(owner_) && !IsIconic(owner_);
   if (!shown) {
     ShowWindow(host_, SW_HIDE);
@@ -151,6 +155,26 @@ LRESULT CALLBACK EditHost::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEACTIVATE:
       // Clicking into the box must not leave the main window looking inactive.
       return MA_ACTIVATE;
+    case WM_SETFOCUS:
+      // Activated as a whole (a window manager hands it the focus): the focus belongs in the box.
+      if (self->edit_) SetFocus(self->edit_);
+      return 0;
+    case WM_SYSCOMMAND:
+      // The box's window is a piece of the main window, never a window of its own to close, move
+      // or minimise: such commands (Alt+F4 in the box, a window manager's close, the box's menu)
+      // are the main window's. Only opening the menu stays here.
+      if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOUSEMENU) break;
+      return SendMessageW(self->owner_, WM_SYSCOMMAND, wParam, lParam);
+    case WM_CLOSE:
+      // A close sent to the box's window itself: the main window's one way to close.
+      SendMessageW(self->owner_, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_NCDESTROY:
+      // The handles may name other windows from now on.
+      self->host_ = nullptr;
+      self->edit_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
     default:
       break;
   }
@@ -175,6 +199,12 @@ void EditHost::paint(HDC dc) {
 
 LRESULT CALLBACK EditHost::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<EditHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) {
+    const WNDPROC original = self->editDefault_;
+    self->edit_ = nullptr;
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    return CallWindowProcW(original, hwnd, message, wParam, lParam);
+  }
   if (message == WM_MOUSEMOVE && !self->hover_) {
     self->hover_ = true;
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};

@@ -17,6 +17,32 @@ constexpr UINT kComposeMessage = WM_APP + 1;
 constexpr UINT_PTR kTimerBase = 0x7100;
 
 FormWindow* active = nullptr;
+
+// The class's small icon is loaded at the small size, which the system neither shares nor frees:
+// the class holds it while it lives, and it is destroyed once the class is gone. The system keeps
+// a class while any window of it exists, so the last form window to go takes class and icon along.
+void registerWindowClass(WNDPROC windowProc) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(instance, kWindowClass, &wc)) return;
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  wc.hIcon = LoadIconW(instance, L"APPICON");
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"APPICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&wc) && wc.hIconSm) DestroyIcon(wc.hIconSm);
+}
+
+void unregisterWindowClass() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, kWindowClass, &wc)) return;
+  if (UnregisterClassW(kWindowClass, instance) && wc.hIconSm) DestroyIcon(wc.hIconSm);
+}
 }  // namespace
 
 FormWindow* FormWindow::current() { return active; }
@@ -25,7 +51,7 @@ FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& h
     : model_(std::make_unique<ui::FormModel>(std::move(tmpl))),
       handlers_(handlers),
       renderer_([](const std::string& name) { return resourceBytes(name); }) {
-  model_->onEvent = [this](int index, int event) { handlers_.dispatch(*model_, index, event); };
+  model_->onEvent = [this](int index, int event) { dispatch(index, event); };
   model_->onChange = [this](int index, int property) { onModelChange(index, property); };
   model_->onCaptionButton = [this](const std::string& role) { captionCommand(role); };
   active = this;
@@ -33,22 +59,13 @@ FormWindow::FormWindow(ui::FormTemplate tmpl, const std::vector<EventBinding>& h
 
 FormWindow::~FormWindow() {
   edits_.clear();
-  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (hwnd_) DestroyWindow(hwnd_);
+  unregisterWindowClass();
   if (active == this) active = nullptr;
 }
 
 bool FormWindow::create() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &FormWindow::windowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"APPICON");
-  wc.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"APPICON", IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  wc.lpszClassName = kWindowClass;
-  RegisterClassExW(&wc);
-
+  registerWindowClass(&FormWindow::windowProc);
   const ui::WindowSpec& w = model_->tmpl().window;
   // Centred on the primary screen, whatever place the template stores.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;
@@ -58,13 +75,32 @@ bool FormWindow::create() {
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
   for (int i = 0; i < model_->count(); ++i) {
-    if (model_->control(i).spec->kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_, renderer_);
+    const ui::Kind kind = model_->control(i).spec->kind;
+    if (kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_, renderer_);
+    // A timer runs whenever its period is above 0, the stored one included.
+    if (kind == ui::Kind::Timer) updateTimer(i);
   }
   return true;
 }
 
+HWND FormWindow::editWindow(int index) const {
+  auto it = edits_.find(index);
+  return it == edits_.end() ? nullptr : it->second->edit();
+}
+
+void FormWindow::dispatch(int index, int event) {
+  ++handlersRunning_;
+  handlers_.dispatch(*model_, index, event);
+  --handlersRunning_;
+}
+
+void FormWindow::requestClose() {
+  if (!hwnd_ || handlersRunning_ > 0) return;
+  DestroyWindow(hwnd_);
+}
+
 void FormWindow::fireCreatedAndShow() {
-  handlers_.dispatch(*model_, ui::FormModel::kWindow, event::kCreated);
+  dispatch(ui::FormModel::kWindow, event::kCreated);
   composeNow();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
@@ -132,7 +168,7 @@ void FormWindow::updateTimer(int index) {
 
 void FormWindow::captionCommand(const std::string& role) {
   if (role == "close") {
-    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    requestClose();
   } else if (role == "min") {
     ShowWindow(hwnd_, SW_MINIMIZE);
   }
@@ -165,6 +201,12 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, 
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY && self) {
+    // The handle may name another window from now on.
+    self->hwnd_ = nullptr;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self = nullptr;
+  }
   if (!self || !self->hwnd_) return DefWindowProcW(hwnd, message, wParam, lParam);
   return self->handle(message, wParam, lParam);
 }
@@ -233,10 +275,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam >= kTimerBase && wParam < kTimerBase + static_cast<UINT_PTR>(model_->count())) {
-        handlers_.dispatch(*model_, static_cast<int>(wParam - kTimerBase), event::kTick);
+        dispatch(static_cast<int>(wParam - kTimerBase), event::kTick);
         return 0;
       }
       break;
+    case WM_CLOSE:
+      requestClose();
+      return 0;
     case WM_MOVE:
     case WM_SIZE:
     case WM_SHOWWINDOW:

@@ -25,13 +25,24 @@ class FormWindow {
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
 
-  // Creates the window centred on the primary screen, with its edit boxes and timers; false when
-  // the system refuses.
+  // Creates the window centred on the primary screen, with its edit boxes, and starts every timer
+  // control whose stored period is above 0; false when the system refuses.
   bool create();
   // Fires the creation event, then shows the window as the handler left it.
   void fireCreatedAndShow();
 
+  // The window, or nullptr before create() and once the window is gone.
   HWND hwnd() const { return hwnd_; }
+  // The system edit control that carries the edit box of that control index, or nullptr when there
+  // is none or its window is gone.
+  HWND editWindow(int index) const;
+
+  // Every request to close the window comes here: the skin's close button, Alt+F4 and the system
+  // menu (through WM_CLOSE), the taskbar and the window manager, and the edit boxes' own windows,
+  // which pass theirs on. While one of the installer's handlers runs it does nothing: the install
+  // sequence pumps messages in its pauses, and closing then would leave an installation half-done.
+  // Otherwise the window goes, which ends the message loop with code 0.
+  void requestClose();
   ui::FormModel& model() { return *model_; }
   // Draws the window into its surface and hands it to the system, at once.
   void composeNow();
@@ -43,6 +54,8 @@ class FormWindow {
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs the installer's handler bound to a control event, counted while it runs.
+  void dispatch(int index, int event);
   void onModelChange(int index, int property);
   void scheduleCompose();
   void placeEditHosts();
@@ -60,6 +73,7 @@ class FormWindow {
   bool composePending_ = false;
   bool trackingLeave_ = false;
   bool releasingCapture_ = false;
+  int handlersRunning_ = 0;
   std::map<int, std::unique_ptr<EditHost>> edits_;
 };
 

@@ -9,6 +9,7 @@ PAGE_PLACE = (75, 121)
 
 with open(TEMPLATE, encoding="utf-8") as f:
     _CONTROLS = {c["name"]: c for c in json.load(f)["controls"]}
+_CAPTION_BUTTONS = {b["role"]: b for c in _CONTROLS.values() for b in c.get("caption_buttons", [])}
 
 
 def rect_in_window(name):
@@ -37,3 +38,9 @@ def centre(window, name, dx=0, dy=0):
 def screen_rect(window, name):
     left, top, width, height = rect_in_window(name)
     return window["left"] + left, window["top"] + top, width, height
+
+
+def caption_button(window, role):
+    """The screen point at the middle of the skin's caption button of that role ("min", "close")."""
+    b = _CAPTION_BUTTONS[role]
+    return window["left"] + b["left"] + b["width"] // 2, window["top"] + b["top"] + b["height"] // 2

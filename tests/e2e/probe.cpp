@@ -1,18 +1,27 @@
-// The end-to-end tests' eyes and hands inside Wine: it finds the installer's windows, reads what
-// they show and acts on them as a user or the system would. One command per run; the answer is a
-// line of JSON on standard output (texts in UTF-8); exit code 0 when the command succeeded.
+// The end-to-end tests' eyes inside Wine: it finds the installer's windows and reads what they
+// show. It never acts on a window: every action of a test is real input from xdotool, as a user's
+// would be, so that a fault of activation or focus shows as it does to users. One command per run;
+// the answer is a line of JSON on standard output (texts in UTF-8); exit code 0 when the command
+// succeeded.
 //
-//   probe main-window [timeout-ms]       the installer's window: caption, place, size, screen size
-//   probe edit-texts                     the installer's edit boxes: text, one line or several, shown,
-//                                        place, first visible line
-//   probe wait-dialog TITLE [timeout-ms] a message box of that title: its text
-//   probe press-dialog TITLE BUTTON-ID   presses a button of that box (1 OK, 6 Yes, 7 No)
-//   probe close-main                     asks the installer's window to close (the system menu's Close)
-//   probe restore-main                   restores the installer's window from the taskbar
-//   probe browse-dialog TITLE PATH       in the folder dialog that shows TITLE, walks its folder tree
-//                                        to PATH (a drive and folders) and presses OK
-//   probe exists PATH                    whether a file or directory exists
-//   probe windows                        every visible top-level window: class and caption
+//   probe main-window [timeout-ms]        the installer's window: caption, place, size, screen size,
+//                                         styles, whether it is minimised
+//   probe edit-texts                      the installer's edit boxes: text, one line or several, shown,
+//                                         place, first visible line
+//   probe focus                           the installer's active window and the window with its
+//                                         keyboard focus, and the system's foreground window
+//   probe dialog TITLE [timeout-ms]       a dialog box of that caption, shown: its text, its buttons
+//                                         (text, screen rectangle), whether it is in the foreground
+//   probe folder-dialog TITLE [timeout-ms]
+//                                         the folder dialog that shows TITLE: the selected folder's
+//                                         name, its depth in the tree and whether it is expanded,
+//                                         whether the tree has the focus, the buttons
+//   probe exists PATH                     whether a file or directory exists
+//   probe windows                         every visible top-level window: class and caption
+//
+// A window is described by its role: "main" (the installer's window), "path-box" or "agreement"
+// (an edit box: "part" tells its own window, "host", from the system edit control, "edit"),
+// "dialog", "none", or "other".
 #include <windows.h>
 #include <shellapi.h>
 #include <commctrl.h>
@@ -57,6 +66,13 @@ std::string json(const std::string& s) {
   return out + "\"";
 }
 
+std::string json(bool b) { return b ? "true" : "false"; }
+
+std::string json(const RECT& r) {
+  return "{\"left\": " + std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) +
+         ", \"width\": " + std::to_string(r.right - r.left) + ", \"height\": " + std::to_string(r.bottom - r.top) + "}";
+}
+
 std::wstring textOf(HWND hwnd) {
   const int length = static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -65,44 +81,109 @@ std::wstring textOf(HWND hwnd) {
   return text;
 }
 
-HWND waitFor(const wchar_t* className, const wchar_t* title, DWORD timeout) {
+std::wstring classOf(HWND hwnd) {
+  wchar_t cls[128] = {};
+  GetClassNameW(hwnd, cls, 128);
+  return cls;
+}
+
+RECT screenRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+HWND waitFor(const wchar_t* className, DWORD timeout) {
   const DWORD start = GetTickCount();
   for (;;) {
-    HWND found = FindWindowW(className, title);
+    HWND found = FindWindowW(className, nullptr);
     if (found && IsWindowVisible(found)) return found;
     if (GetTickCount() - start > timeout) return nullptr;
     Sleep(100);
   }
 }
 
-HWND mainWindow(DWORD timeout = 0) { return waitFor(L"TallowinSetupWindow", nullptr, timeout); }
+HWND mainWindow(DWORD timeout = 10000) { return waitFor(L"TallowinSetupWindow", timeout); }
 
-// A dialog box (class #32770) of that caption, shown; found by walking the top-level windows,
-// since a class given by its "#number" name is not found by name everywhere.
+// The focus and activation of the thread that runs a window.
+GUITHREADINFO threadInfo(HWND hwnd) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info)) info = GUITHREADINFO{};
+  return info;
+}
+
+std::string describe(HWND hwnd, HWND main) {
+  if (!hwnd) return "{\"role\": \"none\"}";
+  std::string role = "other", part;
+  // An edit box: a window owned by the installer's window, holding one system edit control.
+  HWND host = GetWindow(hwnd, GW_OWNER) == main ? hwnd : nullptr;
+  if (!host && GetParent(hwnd) && GetWindow(GetParent(hwnd), GW_OWNER) == main) host = GetParent(hwnd);
+  if (hwnd == main) {
+    role = "main";
+  } else if (host && FindWindowExW(host, nullptr, L"Edit", nullptr)) {
+    HWND edit = FindWindowExW(host, nullptr, L"Edit", nullptr);
+    role = (GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) ? "agreement" : "path-box";
+    part = hwnd == host ? "host" : "edit";
+  } else if (classOf(hwnd) == L"#32770") {
+    role = "dialog";
+  }
+  std::string out = "{\"role\": " + json(role);
+  if (!part.empty()) out += ", \"part\": " + json(part);
+  return out + ", \"class\": " + json(utf8(classOf(hwnd))) + ", \"caption\": " + json(utf8(textOf(hwnd))) + "}";
+}
+
+// A dialog box (class #32770), shown, whose caption is that text or, with `inside`, one of whose
+// controls shows it; found by walking the top-level windows, since a class given by its "#number"
+// name is not found by name everywhere.
 struct DialogSearch {
-  std::wstring title;
+  std::wstring text;
+  bool inside;
   HWND found = nullptr;
-  static BOOL CALLBACK visit(HWND hwnd, LPARAM p) {
+  static BOOL CALLBACK child(HWND hwnd, LPARAM p) {
     auto* s = reinterpret_cast<DialogSearch*>(p);
-    wchar_t cls[64] = {};
-    GetClassNameW(hwnd, cls, 64);
-    if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd) && textOf(hwnd) == s->title) {
-      s->found = hwnd;
+    if (textOf(hwnd) == s->text) {
+      s->found = GetAncestor(hwnd, GA_ROOT);
       return FALSE;
     }
     return TRUE;
   }
+  static BOOL CALLBACK top(HWND hwnd, LPARAM p) {
+    auto* s = reinterpret_cast<DialogSearch*>(p);
+    if (classOf(hwnd) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    if (textOf(hwnd) == s->text) {
+      s->found = hwnd;
+    } else if (s->inside) {
+      EnumChildWindows(hwnd, &child, p);
+    }
+    return s->found ? FALSE : TRUE;
+  }
 };
 
-HWND waitForDialog(const std::wstring& title, DWORD timeout) {
+HWND waitForDialog(const std::wstring& text, bool inside, DWORD timeout) {
   const DWORD start = GetTickCount();
   for (;;) {
-    DialogSearch search{title};
-    EnumWindows(&DialogSearch::visit, reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{text, inside};
+    EnumWindows(&DialogSearch::top, reinterpret_cast<LPARAM>(&search));
     if (search.found) return search.found;
     if (GetTickCount() - start > timeout) return nullptr;
     Sleep(100);
   }
+}
+
+std::string buttonsOf(HWND dialog) {
+  struct List {
+    std::string out;
+    static BOOL CALLBACK visit(HWND hwnd, LPARAM p) {
+      if (classOf(hwnd) != L"Button" || !IsWindowVisible(hwnd)) return TRUE;
+      auto* l = reinterpret_cast<List*>(p);
+      l->out += std::string(l->out.empty() ? "" : ", ") + "{\"text\": " + json(utf8(textOf(hwnd))) +
+                ", \"rect\": " + json(screenRect(hwnd)) + "}";
+      return TRUE;
+    }
+  } list;
+  EnumChildWindows(dialog, &List::visit, reinterpret_cast<LPARAM>(&list));
+  return "[" + list.out + "]";
 }
 
 int fail(const char* why) {
@@ -123,174 +204,90 @@ int main(int, char**) {
   const char* const* argv = pointers.data();
   if (argc < 2) return fail("no command");
   const std::string command = argv[1];
-  const DWORD timeout = argc > 2 && command != "wait-dialog" && command != "press-dialog" && command != "exists"
-                            ? static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10))
-                            : 10000;
+  auto timeoutAt = [&](int index) {
+    return argc > index ? static_cast<DWORD>(std::strtoul(argv[index], nullptr, 10)) : DWORD{10000};
+  };
 
   if (command == "main-window") {
-    HWND hwnd = mainWindow(timeout);
+    HWND hwnd = mainWindow(timeoutAt(2));
     if (!hwnd) return fail("no installer window");
-    RECT r;
-    GetWindowRect(hwnd, &r);
+    RECT r = screenRect(hwnd);
     std::printf("{\"caption\": %s, \"left\": %ld, \"top\": %ld, \"width\": %ld, \"height\": %ld, "
                 "\"screen_width\": %d, \"screen_height\": %d, \"style\": %lu, \"exstyle\": %lu, "
                 "\"minimised\": %s}\n",
                 json(utf8(textOf(hwnd))).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                 static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_STYLE)),
-                static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_EXSTYLE)), IsIconic(hwnd) ? "true" : "false");
+                static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_EXSTYLE)), json(IsIconic(hwnd) != FALSE).c_str());
     return 0;
   }
   if (command == "edit-texts") {
-    HWND owner = mainWindow(10000);
+    HWND owner = mainWindow();
     if (!owner) return fail("no installer window");
     struct Search {
       HWND owner;
       std::vector<std::string> boxes;
-    } search{owner, {}};
-    struct Visit {
       static BOOL CALLBACK box(HWND hwnd, LPARAM p) {
-          auto* s = reinterpret_cast<Search*>(p);
-          if (GetWindow(hwnd, GW_OWNER) != s->owner) return TRUE;
-          HWND edit = FindWindowExW(hwnd, nullptr, L"Edit", nullptr);
-          if (!edit) return TRUE;
-          const bool multiline = (GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) != 0;
-          RECT r;
-          GetWindowRect(hwnd, &r);
-          s->boxes.push_back("{\"text\": " + json(utf8(textOf(edit))) + ", \"multiline\": " +
-                             (multiline ? "true" : "false") + ", \"visible\": " +
-                             (IsWindowVisible(hwnd) ? "true" : "false") + ", \"left\": " +
-                             std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) +
-                             ", \"first_line\": " +
-                             std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) + "}");
-          return TRUE;
+        auto* s = reinterpret_cast<Search*>(p);
+        if (GetWindow(hwnd, GW_OWNER) != s->owner) return TRUE;
+        HWND edit = FindWindowExW(hwnd, nullptr, L"Edit", nullptr);
+        if (!edit) return TRUE;
+        const bool multiline = (GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) != 0;
+        const RECT r = screenRect(hwnd);
+        s->boxes.push_back("{\"text\": " + json(utf8(textOf(edit))) + ", \"multiline\": " + json(multiline) +
+                           ", \"visible\": " + json(IsWindowVisible(hwnd) != FALSE) +
+                           ", \"left\": " + std::to_string(r.left) + ", \"top\": " + std::to_string(r.top) +
+                           ", \"first_line\": " + std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) +
+                           "}");
+        return TRUE;
       }
-    };
-    EnumWindows(&Visit::box, reinterpret_cast<LPARAM>(&search));
+    } search{owner, {}};
+    EnumWindows(&Search::box, reinterpret_cast<LPARAM>(&search));
     std::string out = "{\"boxes\": [";
     for (std::size_t i = 0; i < search.boxes.size(); ++i) out += (i ? ", " : "") + search.boxes[i];
     std::printf("%s]}\n", out.c_str());
     return 0;
   }
-  if (command == "wait-dialog" || command == "press-dialog") {
-    if (argc < 3) return fail("no title");
-    const std::wstring title = wide(argv[2]);
-    const DWORD wait = command == "wait-dialog" && argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 10000;
-    HWND box = waitForDialog(title, wait);
-    if (!box) return fail("no such dialog");
-    if (command == "press-dialog") {
-      const int id = argc > 3 ? std::atoi(argv[3]) : IDOK;
-      HWND button = GetDlgItem(box, id);
-      if (!button) return fail("no such button");
-      SendMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-      std::printf("{\"pressed\": %d}\n", id);
-      return 0;
-    }
-    // A message box shows its text in a static control with id 0xFFFF.
-    HWND text = GetDlgItem(box, 0xFFFF);
-    std::printf("{\"title\": %s, \"text\": %s}\n", json(utf8(textOf(box))).c_str(),
-                json(text ? utf8(textOf(text)) : std::string()).c_str());
+  if (command == "focus") {
+    HWND main = mainWindow();
+    if (!main) return fail("no installer window");
+    const GUITHREADINFO info = threadInfo(main);
+    std::printf("{\"active\": %s, \"focus\": %s, \"foreground\": %s}\n", describe(info.hwndActive, main).c_str(),
+                describe(info.hwndFocus, main).c_str(), describe(GetForegroundWindow(), main).c_str());
     return 0;
   }
-  if (command == "browse-dialog") {
-    if (argc < 4) return fail("no title or path");
-    struct Search {
-      std::wstring title;
-      HWND found = nullptr;
-      static BOOL CALLBACK child(HWND hwnd, LPARAM p) {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (textOf(hwnd) == s->title) {
-          s->found = GetAncestor(hwnd, GA_ROOT);
-          return FALSE;
-        }
-        return TRUE;
-      }
-      static BOOL CALLBACK top(HWND hwnd, LPARAM p) {
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) EnumChildWindows(hwnd, &child, p);
-        return reinterpret_cast<Search*>(p)->found ? FALSE : TRUE;
-      }
-    } search;
-    search.title = wide(argv[2]);
-    const DWORD start = GetTickCount();
-    while (!search.found && GetTickCount() - start < 15000) {
-      EnumWindows(&Search::top, reinterpret_cast<LPARAM>(&search));
-      if (!search.found) Sleep(100);
-    }
-    if (!search.found) return fail("no folder dialog showing that title");
-    // The tree's items are walked by handle alone, which needs no memory shared with the dialog;
-    // an item's name is read from the dialog's folder box, which shows the selected item.
-    HWND dialog = search.found;
+  if (command == "dialog") {
+    if (argc < 3) return fail("no title");
+    const std::wstring title = wide(argv[2]);
+    HWND box = waitForDialog(title, false, timeoutAt(3));
+    if (!box) return fail("no such dialog");
+    // A message box shows its text in a static control with id 0xFFFF.
+    HWND text = GetDlgItem(box, 0xFFFF);
+    std::printf("{\"title\": %s, \"text\": %s, \"foreground\": %s, \"rect\": %s, \"buttons\": %s}\n",
+                json(utf8(textOf(box))).c_str(), json(text ? utf8(textOf(text)) : std::string()).c_str(),
+                json(GetForegroundWindow() == box).c_str(), json(screenRect(box)).c_str(), buttonsOf(box).c_str());
+    return 0;
+  }
+  if (command == "folder-dialog") {
+    if (argc < 3) return fail("no title");
+    HWND dialog = waitForDialog(wide(argv[2]), true, timeoutAt(3));
+    if (!dialog) return fail("no folder dialog showing that title");
     HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
     HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
     if (!tree || !edit) return fail("the folder dialog has no tree or no folder box");
+    // Items are read by handle alone, which needs no memory shared with the dialog; the selected
+    // folder's name is the one that the dialog's folder box shows.
     auto next = [&](LPARAM item, WPARAM how) { return SendMessageW(tree, TVM_GETNEXTITEM, how, item); };
-    auto nameOf = [&](LPARAM item) {
-      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
-      return textOf(edit);
-    };
-    auto children = [&](LPARAM item) {
-      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, item);
-      std::vector<LPARAM> list;
-      for (LPARAM c = next(item, TVGN_CHILD); c; c = next(c, TVGN_NEXT)) list.push_back(c);
-      return list;
-    };
-    std::wstring path = wide(argv[3]);
-    std::vector<std::wstring> parts;
-    for (std::size_t start = 0; start < path.size();) {
-      std::size_t end = path.find(L'\\', start);
-      if (end == std::wstring::npos) end = path.size();
-      if (end > start) parts.push_back(path.substr(start, end - start));
-      start = end + 1;
-    }
-    if (parts.empty()) return fail("no path");
-    // The drive: the item whose name holds "C:", among the desktop's children or theirs.
-    LPARAM at = 0;
-    const LPARAM root = next(0, TVGN_ROOT);
-    std::vector<LPARAM> level = children(root);
-    for (int depth = 0; depth < 2 && !at; ++depth) {
-      std::vector<LPARAM> deeper;
-      for (LPARAM item : level) {
-        if (nameOf(item).find(parts[0]) != std::wstring::npos) {
-          at = item;
-          break;
-        }
-        if (depth == 0) {
-          for (LPARAM c : children(item)) deeper.push_back(c);
-        }
-      }
-      level = deeper;
-    }
-    if (!at) return fail("no such drive in the folder tree");
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-      LPARAM found = 0;
-      for (LPARAM c : children(at)) {
-        if (lstrcmpiW(nameOf(c).c_str(), parts[i].c_str()) == 0) {
-          found = c;
-          break;
-        }
-      }
-      if (!found) return fail("no such folder in the folder tree");
-      at = found;
-    }
-    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, at);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    std::printf("{\"answered\": %s}\n", json(argv[3]).c_str());
-    return 0;
-  }
-  if (command == "restore-main") {
-    HWND hwnd = mainWindow(10000);
-    if (!hwnd) return fail("no installer window");
-    ShowWindow(hwnd, SW_RESTORE);
-    std::printf("{\"restored\": true}\n");
-    return 0;
-  }
-  if (command == "close-main") {
-    HWND hwnd = mainWindow(10000);
-    if (!hwnd) return fail("no installer window");
-    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    std::printf("{\"closed\": true}\n");
+    const LPARAM selected = next(0, TVGN_CARET);
+    int depth = -1;
+    for (LPARAM item = selected; item; item = next(item, TVGN_PARENT)) ++depth;
+    const bool expanded = selected && (SendMessageW(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(selected),
+                                                    TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    std::printf("{\"selected\": %s, \"depth\": %d, \"expanded\": %s, \"tree_focused\": %s, "
+                "\"foreground\": %s, \"tree\": %s, \"buttons\": %s}\n",
+                json(utf8(textOf(edit))).c_str(), depth, json(expanded).c_str(),
+                json(threadInfo(dialog).hwndFocus == tree).c_str(), json(GetForegroundWindow() == dialog).c_str(),
+                json(screenRect(tree)).c_str(), buttonsOf(dialog).c_str());
     return 0;
   }
   if (command == "windows") {
@@ -299,9 +296,7 @@ int main(int, char**) {
       static BOOL CALLBACK visit(HWND hwnd, LPARAM p) {
         if (!IsWindowVisible(hwnd)) return TRUE;
         auto* l = reinterpret_cast<List*>(p);
-        wchar_t cls[128] = {};
-        GetClassNameW(hwnd, cls, 128);
-        l->out += std::string(l->out.empty() ? "" : ", ") + "{\"class\": " + json(utf8(cls)) +
+        l->out += std::string(l->out.empty() ? "" : ", ") + "{\"class\": " + json(utf8(classOf(hwnd))) +
                   ", \"caption\": " + json(utf8(textOf(hwnd))) + "}";
         return TRUE;
       }
@@ -313,7 +308,7 @@ int main(int, char**) {
   if (command == "exists") {
     if (argc < 3) return fail("no path");
     const DWORD attributes = GetFileAttributesW(wide(argv[2]).c_str());
-    std::printf("{\"exists\": %s}\n", attributes == INVALID_FILE_ATTRIBUTES ? "false" : "true");
+    std::printf("{\"exists\": %s}\n", json(attributes != INVALID_FILE_ATTRIBUTES).c_str());
     return 0;
   }
   return fail("unknown command");

@@ -22,7 +22,9 @@ def main():
         locale, args = args[1], args[2:]
     program, args = args[0], args[1:]
     name = os.path.splitext(os.path.basename(program))[0]
-    with WineSession(WORK, name, locale=locale) as wine:
+    # No window manager: what these tests check of activation and focus is the program's own
+    # doing, and a window manager would step in where the program fails.
+    with WineSession(WORK, name, locale=locale, window_manager=False) as wine:
         wine.env["TALLOWIN_LOCALE"] = locale
         shots = os.environ.get("TALLOWIN_SHOTS")
         if shots:

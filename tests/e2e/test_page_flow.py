@@ -3,21 +3,26 @@
 
 State: a fresh Windows user under Wine, Chinese locale, a folder C:\\Games. Actions and expected
 states, in order:
-- the path box emptied and next pressed: the box titled "错误" says "请输入安装目录"; page 1 stays;
-- the browse label: the folder dialog, answered with C:\\Games: the path box reads C:\\Games\\Tallowin;
+- the path box emptied and next pressed: the box titled "错误" says "请输入安装目录"; Enter closes it,
+  the installer's window is active again with the focus, and page 1 stays;
+- the browse label: the folder dialog, walked to C:\\Games with the arrow keys and closed with
+  Enter: the path box reads C:\\Games\\Tallowin, and the window has the focus back;
 - next: page 2 with the install button greyed; pressing it does nothing; the agreement scrolls
   under the mouse wheel;
 - "我同意该协议": the install button takes its green words; "我不同意该协议" greys it again;
-- exit: the installer ends with exit code 0."""
+- exit: the installer ends with exit code 0.
+
+Under a Western code page, a folder named with an accented letter (C:\\Jeux\\Café) chosen in the
+folder dialog reaches the path box as that name, followed by \\Tallowin."""
 import os
 import time
 import unittest
 
+import dialogs
 import layout
 import screen
 from e2e_config import INSTALLER, PROBE, SHOTS, WORK, eventually
 from wine_session import WineSession, wait_exit
-
 
 
 class PageFlowTest(unittest.TestCase):
@@ -53,24 +58,24 @@ class PageFlowTest(unittest.TestCase):
 
         # Empty the path box as a user does, then try to go on.
         self.click("路径选择")
+        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
         wine.xdotool("key", "ctrl+a")
         wine.xdotool("key", "BackSpace")
         self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))
         self.click("按钮EX3")
-        box = wine.probe(PROBE, "wait-dialog", "错误", "15000")
+        box = dialogs.wait_box(wine, "错误")
         self.assertEqual(box.get("text"), "请输入安装目录")
         self.shot("1-empty-path")
-        self.assertIn("pressed", wine.probe(PROBE, "press-dialog", "错误", "1"))  # OK
-        time.sleep(1)
+        dialogs.answer_box(wine, "错误", key="Return")
+        dialogs.assert_focus_back_on_the_window(self, wine)
         self.assertTrue(self.path_box()["visible"])  # still page 1
         self.assertFalse(self.agreement_box()["visible"])
 
         # Browse through the real folder dialog.
         self.click("标签EX1")
-        answered = wine.probe(PROBE, "browse-dialog", "请选择Tallowin的安装目录", "C:\\Games")
-        self.assertNotIn("error", answered)
-        eventually(lambda: self.path_box()["text"] == "C:\\Games\\Tallowin")
-        self.assertEqual(self.path_box()["text"], "C:\\Games\\Tallowin")
+        dialogs.browse_to(wine, "C:\\Games", finish="Return")
+        self.assertTrue(eventually(lambda: self.path_box()["text"] == "C:\\Games\\Tallowin"))
+        dialogs.assert_focus_back_on_the_window(self, wine)
 
         # Page 2, the agreement refused: the install button is greyed and does nothing.
         self.click("按钮EX3")
@@ -101,6 +106,25 @@ class PageFlowTest(unittest.TestCase):
         # Leave.
         self.click("按钮EX2")
         self.assertEqual(wait_exit(installer, 60), 0)
+
+
+class WesternCodePageTest(unittest.TestCase):
+    def test_a_folder_named_with_an_accented_letter_reaches_the_path_box_by_its_name(self):
+        with WineSession(WORK, "page-flow-western", locale="C.UTF-8") as wine:
+            os.makedirs(wine.unix_path("C:\\Jeux\\Café"), exist_ok=True)
+            installer = wine.start(INSTALLER)
+            window = wine.probe(PROBE, "main-window", "60000")
+            self.assertNotIn("error", window)
+            wine.click(*layout.centre(window, "标签EX1"))
+            dialogs.browse_to(wine, "C:\\Jeux\\Café", finish="Return")
+
+            def path_box():
+                return [b for b in wine.probe(PROBE, "edit-texts")["boxes"] if not b["multiline"]][0]["text"]
+            self.assertTrue(eventually(lambda: path_box() == "C:\\Jeux\\Café\\Tallowin"), path_box())
+            wine.screenshot(os.path.join(SHOTS, "page-flow-western-cafe.png"))
+            dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog")
+            wine.xdotool("key", "alt+F4")
+            self.assertEqual(wait_exit(installer, 60), 0)
 
 
 if __name__ == "__main__":

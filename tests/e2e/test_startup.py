@@ -2,14 +2,14 @@
 """The installer starts, shows its window and ends cleanly.
 
 State: a fresh Windows user under Wine, Chinese locale. Action: start the installer, look at its
-window, close it. Expected: the window stands centred with its caption and the default install
-directory in the path box; closing it ends the process with exit code 0."""
+window, close it with its close button. Expected: the window stands centred with its caption and
+the default install directory in the path box; closing it ends the process with exit code 0."""
 import os
 import unittest
 
+import layout
 from e2e_config import INSTALLER, PROBE, SHOTS, WORK
 from wine_session import SCREEN, WineSession, wait_exit
-
 
 
 class StartupTest(unittest.TestCase):
@@ -35,7 +35,7 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(path_box[0]["text"], "C:\\Program Files\\Tallowin")
 
             wine.screenshot(os.path.join(SHOTS, "startup.png"))
-            self.assertIn("closed", wine.probe(PROBE, "close-main"))
+            wine.click(*layout.caption_button(window, "close"))
             self.assertEqual(wait_exit(installer, 60), 0)
 
     def test_the_window_reads_right_where_windows_code_page_is_not_chinese(self):
@@ -45,7 +45,7 @@ class StartupTest(unittest.TestCase):
             window = wine.probe(PROBE, "main-window", "60000")
             self.assertEqual(window.get("caption"), "Tallowin -  安装")
             wine.screenshot(os.path.join(SHOTS, "startup-western.png"))
-            wine.probe(PROBE, "close-main")
+            wine.click(*layout.caption_button(window, "close"))
             self.assertEqual(wait_exit(installer, 60), 0)
 
 

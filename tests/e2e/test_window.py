@@ -4,12 +4,15 @@
 - the browse label turns blue under the pointer, red while the button is held on it, and back
   when the pointer leaves;
 - dragging a spot that no control covers moves the window, and the path box goes with it;
-- the caption's minimise button minimises; its close button ends the installer with code 0;
-- Alt+F4 ends it with code 0 as well."""
+- the caption's minimise button minimises, and the window manager's window switch (Alt+Tab)
+  brings it back; its close button ends the installer with code 0;
+- Alt+F4 ends it with code 0 as well, wherever the focus is: on the window, in the path box, in the
+  agreement on page 2."""
 import os
 import time
 import unittest
 
+import dialogs
 import layout
 import screen
 from e2e_config import INSTALLER, PROBE, SHOTS, WORK, eventually
@@ -53,7 +56,8 @@ class WindowTest(unittest.TestCase):
         wine.xdotool("mousedown", "1")  # the browse action starts on the press
         self.assertTrue(eventually(lambda: looks("label-pressed", PRESSED)))
         wine.xdotool("mouseup", "1")
-        self.assertIn("pressed", wine.probe(PROBE, "press-dialog", "选择文件夹", "2"))  # cancel
+        dialogs.cancel_browse(wine, "Escape")
+        dialogs.assert_focus_back_on_the_window(self, wine, "the folder dialog cancelled with Escape")
         wine.xdotool("mousemove", "5", "5")
         self.assertTrue(eventually(lambda: looks("label-left", LINK)))
         self.assertEqual(self.path_box()["text"], "C:\\Program Files\\Tallowin")  # cancel changed nothing
@@ -81,16 +85,43 @@ class WindowTest(unittest.TestCase):
 
     def test_caption_buttons_minimise_and_close(self):
         wine = self.wine
-        wine.click(self.window["left"] + 770 + 14, self.window["top"] + 57 + 10)
+        wine.click(*layout.caption_button(self.window, "min"))
         self.assertTrue(eventually(lambda: wine.probe(PROBE, "main-window")["minimised"]))
-        wine.probe(PROBE, "restore-main")
+        wine.xdotool("key", "alt+Tab")  # the window manager's switch to the one window there is
         self.assertTrue(eventually(lambda: not wine.probe(PROBE, "main-window")["minimised"]))
-        wine.click(self.window["left"] + 799 + 19, self.window["top"] + 57 + 10)
+        self.assertTrue(eventually(lambda: self.path_box()["visible"]))
+        wine.click(*layout.caption_button(self.window, "close"))
         self.assertEqual(wait_exit(self.installer, 60), 0)
 
-    def test_alt_f4_closes_with_zero(self):
+    def test_alt_f4_on_the_window_closes_with_zero(self):
         self.wine.click(self.window["left"] + 300, self.window["top"] + 80)  # activate: a bare spot
+        dialogs.assert_focus_back_on_the_window(self, self.wine, "a click on a bare spot")
         self.wine.xdotool("key", "alt+F4")
+        self.assertEqual(wait_exit(self.installer, 60), 0)
+
+    def test_alt_f4_in_the_path_box_closes_the_installer_with_zero(self):
+        wine = self.wine
+        wine.click(*layout.centre(self.window, "路径选择"))
+        focus = dialogs.wait_for_focus(wine, "path-box")
+        self.assertEqual((focus["focus"].get("role"), focus["focus"].get("part")), ("path-box", "edit"), focus)
+        wine.xdotool("key", "End")
+        wine.xdotool("type", "2")  # the box takes keys: it has the focus for real
+        self.assertTrue(eventually(lambda: self.path_box()["text"] == "C:\\Program Files\\Tallowin2"))
+        wine.xdotool("key", "alt+F4")
+        self.assertEqual(wait_exit(self.installer, 60), 0)
+
+    def test_alt_f4_in_the_agreement_closes_the_installer_with_zero(self):
+        wine = self.wine
+        wine.click(*layout.centre(self.window, "按钮EX3"))  # next: page 2
+        agreement = lambda: [b for b in wine.probe(PROBE, "edit-texts")["boxes"] if b["multiline"]][0]
+        self.assertTrue(eventually(lambda: agreement()["visible"]))
+        wine.click(*layout.centre(self.window, "编辑框EX1"))
+        focus = dialogs.wait_for_focus(wine, "agreement")
+        self.assertEqual((focus["focus"].get("role"), focus["focus"].get("part")), ("agreement", "edit"), focus)
+        wine.xdotool("key", "ctrl+End")  # the box takes keys: it scrolls to its end
+        self.assertTrue(eventually(lambda: agreement()["first_line"] > 0))
+        self.shot("agreement-focused")
+        wine.xdotool("key", "alt+F4")
         self.assertEqual(wait_exit(self.installer, 60), 0)
 
 

@@ -1,6 +1,7 @@
-"""A throwaway Wine world for one test: its own X display (Xvfb), its own HOME and Wine prefix,
-the zh_CN.UTF-8 locale (so that Windows' ANSI code page is 936, as on the installer's users'
-machines), and the end of every process it started, by id, when the test is over.
+"""A throwaway Wine world for one test: its own X display (Xvfb) with a window manager on it
+(openbox, as users' desktops have one), its own HOME and Wine prefix, the zh_CN.UTF-8 locale (so
+that Windows' ANSI code page is 936, as on the installer's users' machines), and the end of every
+process it started, by id, when the test is over.
 
 A prepared prefix is made once per build folder and copied for each session, so that a test does
 not pay for Wine's first start."""
@@ -67,14 +68,16 @@ def prepared_prefix(work_root):
 
 
 class WineSession:
-    def __init__(self, work_root, name, display=None, locale="zh_CN.UTF-8"):
+    def __init__(self, work_root, name, display=None, locale="zh_CN.UTF-8", window_manager=True):
         """display: an X display to use instead of a virtual screen of the session's own.
-        locale: the Unix locale, from which Wine takes Windows' code pages."""
+        locale: the Unix locale, from which Wine takes Windows' code pages.
+        window_manager: whether the session's own screen gets a window manager."""
         self.work_root = os.path.abspath(work_root)
         self.name = name
         self.processes = []
         self.given_display = display
         self.locale = locale
+        self.window_manager = window_manager
 
     # ---- set-up and tear-down ----
 
@@ -121,6 +124,28 @@ class WineSession:
             raise RuntimeError("Xvfb did not start")
         self.processes.append(xvfb)
         self.display = ":" + number.decode().strip()
+        if self.window_manager:
+            self._start_window_manager()
+
+    def _start_window_manager(self):
+        """openbox with its stock settings, ready (it has claimed the screen) before anything else
+        starts: without a window manager Wine keeps closed dialogs on screen and drops keys and
+        first clicks in them, which users never see."""
+        env = {"PATH": "/usr/bin:/bin", "DISPLAY": self.display, "HOME": self.home}
+        log = open(os.path.join(self.dir, "openbox.log"), "w+b")
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
+        wm.out_file = log
+        self.processes.append(wm)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            if wm.poll() is not None:
+                break
+            answer = subprocess.run(["xprop", "-root", "-display", self.display, "_NET_SUPPORTING_WM_CHECK"],
+                                    env=env, capture_output=True, text=True, timeout=10)
+            if "window id" in answer.stdout:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("the window manager did not start")
 
     def __exit__(self, *exc):
         self.close()
