@@ -131,16 +131,7 @@ TEST(CloseWhileAHandlerRuns, MinimisingStillWorks) {
 
 // ---- The window's life --------------------------------------------------------------------------
 
-platform::ui::FormTemplate storedTemplate() {
-  const platform::Bytes json = platform::win32::resourceBytes("template.json");
-  platform::ui::FormTemplate tmpl;
-  std::string error;
-  EXPECT_TRUE(platform::ui::parseTemplate(std::string(json.begin(), json.end()), &platform::win32::text936FromUtf8,
-                                          [](const std::string& name) { return platform::win32::resourceBytes(name); },
-                                          tmpl, error))
-      << error;
-  return tmpl;
-}
+platform::ui::FormTemplate storedTemplate() { return platform::ui::windowTemplate(); }
 
 int ticks = 0;
 void countTick() { ++ticks; }
