@@ -51,7 +51,28 @@ target_include_directories(tallowin_platform_win32 PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable tallowin_zip
   ole32 oleaut32 uuid shell32 advapi32 user32 gdi32)
 
-add_executable(TallowinSetup WIN32 platform/win32/main.cpp ${TALLOWIN_RC})
+# The installer's code is built without exceptions: it reports failures as values, and what the
+# standard library would throw ends in the runtime's failure box (platform/win32/no_exceptions.cpp,
+# linked into the installer's program only). With it go the standard library's prebuilt text
+# templates, which throw (platform/win32/implicit_templates.h), and the locks around
+# function-local statics, which the exception runtime brings: the installer runs its code on the
+# window's thread only. The 32-bit build leaves out the unwind tables as well, which only
+# exceptions read there (32-bit Windows unwinds its own exceptions along the frame chain); 64-bit
+# Windows needs them for every function. The Windows tests link the same libraries, so they test
+# the code as the installer runs it.
+set(TALLOWIN_LEAN_C "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND TALLOWIN_LEAN_C -fno-asynchronous-unwind-tables -fno-unwind-tables)
+endif()
+set(TALLOWIN_LEAN_CXX -fno-exceptions -fno-threadsafe-statics
+  -include ${CMAKE_SOURCE_DIR}/platform/win32/implicit_templates.h)
+set(TALLOWIN_LEAN ${TALLOWIN_LEAN_C} $<$<COMPILE_LANGUAGE:CXX>:${TALLOWIN_LEAN_CXX}>)
+foreach(target tallowin_installer tallowin_platform_portable tallowin_platform_win32 tallowin_zip minizip)
+  target_compile_options(${target} PRIVATE ${TALLOWIN_LEAN})
+endforeach()
+
+add_executable(TallowinSetup WIN32 platform/win32/main.cpp platform/win32/no_exceptions.cpp ${TALLOWIN_RC})
+target_compile_options(TallowinSetup PRIVATE ${TALLOWIN_LEAN})
 target_link_libraries(TallowinSetup PRIVATE
   -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group)
 target_link_options(TallowinSetup PRIVATE ${TALLOWIN_WIN_LINK})

@@ -4,7 +4,8 @@
 #include <ole2.h>
 
 #include <algorithm>
-#include <exception>
+#include <csignal>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,14 +44,17 @@ void runExitRoutinesAndCleanUp() {
 }
 
 namespace {
-void outOfMemory() { runtimeFailure(L"内存不足 (out of memory)"); }
-void terminated() { runtimeFailure(L"内部错误 (internal error)"); }
+// The standard library's checks end in abort() where exceptions are off.
+void aborted(int) { internalFailure(); }
 }  // namespace
 
 void guardAgainstRuntimeFailures() {
-  std::set_new_handler(&outOfMemory);
-  std::set_terminate(&terminated);
+  // No std::set_terminate here: it would link the exception runtime into the installer, whose
+  // default terminate handler is the failure box already.
+  std::signal(SIGABRT, &aborted);
 }
+
+void internalFailure() { runtimeFailure(L"内部错误 (internal error)"); }
 
 void runtimeFailure(const wchar_t* what) {
   // Built on the stack: the failure may be that no memory is left.
@@ -92,3 +96,21 @@ void endProgram(int code) {
 }
 
 }  // namespace platform
+
+// The global allocation functions of the whole program, the standard library's containers and
+// texts included. Memory that cannot be allocated ends the process in the runtime's failure box:
+// nothing in the installer could go on without it, and no std::bad_alloc is ever thrown, so the
+// product carries no exception machinery for it. The nothrow forms answer nullptr as promised.
+void* operator new(std::size_t size) {
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  platform::win32::runtimeFailure(L"内存不足 (out of memory)");
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,18 @@ TEST(Runtime, InitialisingMakesTheProgramsOwnFolderTheCurrentDirectory) {
       << "current directory is not the program's folder";
 }
 
-// Runs only as the child of the test below: memory runs out the way a real allocation fails.
+// Run only as children of the tests below: memory runs out the way a real allocation fails, and a
+// check of the standard library ends the way it does without exceptions.
 TEST(RuntimeChild, DISABLED_RunsOutOfMemory) {
   platform::win32::guardAgainstRuntimeFailures();
   volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
   char* volatile p = new char[huge];
   std::printf("allocated %p\n", static_cast<void*>(p));  // never reached
+}
+
+TEST(RuntimeChild, DISABLED_Aborts) {
+  platform::win32::guardAgainstRuntimeFailures();
+  std::abort();
 }
 
 // The runtime's own failure box, found by its title.
@@ -55,11 +62,12 @@ HWND waitForFailureBox(DWORD processId) {
   return nullptr;
 }
 
-TEST(Runtime, MemoryThatCannotBeAllocatedEndsWithTheFailureBoxAndMinusOne) {
+// Runs one of the child tests above in a process of its own: it must show the failure box and,
+// once the box is answered, end with exit code -1.
+void expectFailureBoxAndMinusOne(const wchar_t* childTest) {
   wchar_t exe[MAX_PATH * 2];
   GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
-  std::wstring line = L"\"" + std::wstring(exe) +
-                      L"\" --gtest_filter=RuntimeChild.DISABLED_RunsOutOfMemory --gtest_also_run_disabled_tests";
+  std::wstring line = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" + childTest + L" --gtest_also_run_disabled_tests";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
@@ -75,6 +83,12 @@ TEST(Runtime, MemoryThatCannotBeAllocatedEndsWithTheFailureBoxAndMinusOne) {
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
 }
+
+TEST(Runtime, MemoryThatCannotBeAllocatedEndsWithTheFailureBoxAndMinusOne) {
+  expectFailureBoxAndMinusOne(L"RuntimeChild.DISABLED_RunsOutOfMemory");
+}
+
+TEST(Runtime, AnAbortEndsWithTheFailureBoxAndMinusOne) { expectFailureBoxAndMinusOne(L"RuntimeChild.DISABLED_Aborts"); }
 
 // What happened to GDI+ during the clean-up, in order.
 std::vector<std::string> gdiplusEvents;
