@@ -59,8 +59,9 @@ target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable 
 # window's thread only. The 32-bit build leaves out the unwind tables as well, which only
 # exceptions read there (32-bit Windows unwinds its own exceptions along the frame chain); 64-bit
 # Windows needs them for every function. The Windows tests link the same libraries, so they test
-# the code as the installer runs it.
-set(TALLOWIN_LEAN_C "")
+# the code as the installer runs it. And it is built for size, every function and datum in a
+# section of its own, so that the linker drops whatever nothing uses (the GUIDs of -luuid among them).
+set(TALLOWIN_LEAN_C -Os -ffunction-sections -fdata-sections)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND TALLOWIN_LEAN_C -fno-asynchronous-unwind-tables -fno-unwind-tables)
 endif()
@@ -75,7 +76,7 @@ add_executable(TallowinSetup WIN32 platform/win32/main.cpp platform/win32/no_exc
 target_compile_options(TallowinSetup PRIVATE ${TALLOWIN_LEAN})
 target_link_libraries(TallowinSetup PRIVATE
   -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group)
-target_link_options(TallowinSetup PRIVATE ${TALLOWIN_WIN_LINK})
+target_link_options(TallowinSetup PRIVATE ${TALLOWIN_WIN_LINK} -Wl,--gc-sections)
 add_dependencies(TallowinSetup tallowin_resources)
 
 # ---- Tests ------------------------------------------------------------------------------------------
