@@ -41,6 +41,7 @@ DateTime currentTime();
 
 // Mode 1: "<year>年<month>月<day>日" then, when the second is not 0, "<h>时<m>分<s>秒"; else when the
 // minute is not 0, "<h>时<m>分"; else when the hour is not 0, "<h>时"; numbers without leading zeros.
+// Any other mode: "<year>-<month>-<day> <h>:<mm>:<ss>", minutes and seconds in two digits.
 Text timeToText(const DateTime& time, int mode);
 
 // ---- Automation objects --------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The form runtime's portable text services.
-#include <cstdio>
+#include <string>
 
 #include "platform/services.h"
 
@@ -56,23 +56,20 @@ std::vector<Text> splitText(const Text& text, const Text& separator, int limit) 
 }
 
 Text timeToText(const DateTime& t, int mode) {
-  char buffer[96];
+  using std::to_string;
   if (mode != 1) {
-    std::snprintf(buffer, sizeof buffer, "%d-%d-%d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return buffer;
+    // Minutes and seconds in two digits.
+    const auto two = [](int n) { return (n >= 0 && n < 10 ? "0" : "") + to_string(n); };
+    return to_string(t.year) + "-" + to_string(t.month) + "-" + to_string(t.day) + " " + to_string(t.hour) + ":" +
+           two(t.minute) + ":" + two(t.second);
   }
-  std::snprintf(buffer, sizeof buffer, "%d年%d月%d日", t.year, t.month, t.day);
-  Text out = buffer;
+  Text out = to_string(t.year) + "年" + to_string(t.month) + "月" + to_string(t.day) + "日";
   if (t.second != 0) {
-    std::snprintf(buffer, sizeof buffer, "%d时%d分%d秒", t.hour, t.minute, t.second);
-    out += buffer;
+    out += to_string(t.hour) + "时" + to_string(t.minute) + "分" + to_string(t.second) + "秒";
   } else if (t.minute != 0) {
-    std::snprintf(buffer, sizeof buffer, "%d时%d分", t.hour, t.minute);
-    out += buffer;
+    out += to_string(t.hour) + "时" + to_string(t.minute) + "分";
   } else if (t.hour != 0) {
-    std::snprintf(buffer, sizeof buffer, "%d时", t.hour);
-    out += buffer;
+    out += to_string(t.hour) + "时";
   }
   return out;
 }

@@ -181,7 +181,7 @@ struct Renderer::Cache {
   };
   std::map<int, UserImage> userImages;
   std::map<std::wstring, GpFontFamily*> families;
-  std::map<std::wstring, GpFont*> fonts;
+  std::map<Text, GpFont*> fonts;  // by face, size and weight
 
   ~Cache() {
     const Api* g = api();
@@ -234,10 +234,10 @@ struct Renderer::Cache {
 
   // The template's face, or the first installed CJK face that can stand in for it.
   GpFont* font(const Api& g, const ui::FontSpec& spec) {
-    const std::wstring face = wideFrom936(spec.face);
-    const std::wstring key = face + L"|" + std::to_wstring(spec.size) + (spec.bold ? L"|b" : L"|r");
+    const Text key = spec.face + "|" + std::to_string(spec.size) + (spec.bold ? "|b" : "|r");
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
+    const std::wstring face = wideFrom936(spec.face);
     std::vector<std::wstring> candidates{face};
     if (face == L"楷体") candidates.insert(candidates.end(), {L"KaiTi", L"楷体_GB2312", L"STKaiti", L"AR PL UKai CN"});
     if (face == L"宋体") candidates.insert(candidates.end(), {L"SimSun", L"NSimSun", L"AR PL UMing CN"});

@@ -51,6 +51,15 @@ TEST(TimeToText, TheDateThenTheTimeDownToItsLastPartThatIsNotZero) {
   for (const TimeCase& c : cases) EXPECT_EQ(platform::timeToText(c.time, 1), c.text) << c.text;
 }
 
+TEST(TimeToText, AnyOtherModeGivesTheNumericFormWithTwoDigitMinutesAndSeconds) {
+  const TimeCase cases[] = {
+      {{2026, 3, 5, 9, 7, 5}, "2026-3-5 9:07:05"},
+      {{2026, 12, 14, 23, 59, 59}, "2026-12-14 23:59:59"},
+      {{2026, 1, 1, 0, 0, 0}, "2026-1-1 0:00:00"},
+  };
+  for (const TimeCase& c : cases) EXPECT_EQ(platform::timeToText(c.time, 0), c.text) << c.text;
+}
+
 struct NumberCase {
   Text text;
   std::int32_t number;
