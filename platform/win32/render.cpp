@@ -5,6 +5,7 @@
 
 #include "platform/form.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/png.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/gdiplus_api.h"
 
@@ -62,7 +63,6 @@ namespace {
 
 struct Image {
   GpBitmap* bitmap = nullptr;
-  std::vector<std::uint32_t> pixels;  // the memory behind a bitmap made from decoded pixels
   int width = 0, height = 0;
 };
 
@@ -87,8 +87,25 @@ GpBitmap* decodedCopy(const Api& g, GpBitmap* source) {
   return copy;
 }
 
+// A decoded copy of pixels decoded here (straight alpha), made as from any other image.
+GpBitmap* bitmapFromPixels(const Api& g, ui::DecodedImage& decoded) {
+  GpBitmap* wrapped = nullptr;
+  GpBitmap* copy = nullptr;
+  if (g.GdipCreateBitmapFromScan0(decoded.width, decoded.height, decoded.width * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(decoded.argb.data()), &wrapped) == Ok) {
+    copy = decodedCopy(g, wrapped);
+    g.GdipDisposeImage(wrapped);
+  }
+  decoded.argb = {};
+  return copy;
+}
+
 GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
   if (bytes.empty()) return nullptr;
+  // The skin's plain PNG files are decoded here: the system's codecs would cost the window's
+  // start their own start-up. Any other file goes to the system's decoder.
+  ui::DecodedImage plain;
+  if (ui::decodePlainPng(bytes, plain)) return bitmapFromPixels(g, plain);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (!memory) return nullptr;
   if (void* p = GlobalLock(memory)) {
@@ -113,18 +130,7 @@ GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
 void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
   ui::DecodedImage decoded;
   if (ui::looksLikeIcon(bytes) && ui::decodeIcon(bytes, want, decoded)) {
-    if (!decoded.png.empty()) {
-      image.bitmap = bitmapFromBytes(g, decoded.png);
-    } else {
-      image.pixels = std::move(decoded.argb);
-      GpBitmap* wrapped = nullptr;
-      if (g.GdipCreateBitmapFromScan0(decoded.width, decoded.height, decoded.width * 4, PixelFormat32bppARGB,
-                                      reinterpret_cast<BYTE*>(image.pixels.data()), &wrapped) == Ok) {
-        image.bitmap = decodedCopy(g, wrapped);
-        g.GdipDisposeImage(wrapped);
-      }
-      image.pixels.clear();
-    }
+    image.bitmap = decoded.png.empty() ? bitmapFromPixels(g, decoded) : bitmapFromBytes(g, decoded.png);
   } else {
     image.bitmap = bitmapFromBytes(g, bytes);
   }
