@@ -19,7 +19,6 @@ using namespace Gdiplus;
   X(GdipDisposeImage)               \
   X(GdipGetImageWidth)              \
   X(GdipGetImageHeight)             \
-  X(GdipGraphicsClear)              \
   X(GdipSetInterpolationMode)       \
   X(GdipSetPixelOffsetMode)         \
   X(GdipSetSmoothingMode)           \

@@ -509,7 +509,10 @@ struct Painter {
 
 bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
   const Api* g = api();
-  if (!g) return false;
+  if (!g || !surface.pixels()) return false;
+  // Transparent to begin with: all zeros, which is what clearing to transparent black through GDI+
+  // writes, at a small part of its cost under Wine.
+  std::fill_n(surface.pixels(), static_cast<std::size_t>(surface.width()) * surface.height(), 0u);
   GpBitmap* target = nullptr;
   if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
                                    reinterpret_cast<BYTE*>(surface.pixels()), &target) != Ok) {
@@ -520,7 +523,6 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
     g->GdipDisposeImage(target);
     return false;
   }
-  g->GdipGraphicsClear(graphics, 0x00000000);
   g->GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
   g->GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
   g->GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);

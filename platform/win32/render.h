@@ -46,7 +46,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the whole window as the model holds it. False when GDI+ is not available.
+  // Draws the whole window as the model holds it. False when GDI+ is not available or the surface
+  // has no pixels.
   bool compose(const ui::FormModel& form, Surface& surface);
 
   // Draws a skin picture into a rectangle of a device context as an edit box's frame, the way the
