@@ -75,12 +75,18 @@ bool FormWindow::create() {
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
   for (int i = 0; i < model_->count(); ++i) {
-    const ui::Kind kind = model_->control(i).spec->kind;
-    if (kind == ui::Kind::EditBox) edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_, renderer_);
     // A timer runs whenever its period is above 0, the stored one included.
-    if (kind == ui::Kind::Timer) updateTimer(i);
+    if (model_->control(i).spec->kind == ui::Kind::Timer) updateTimer(i);
   }
   return true;
+}
+
+void FormWindow::createEditHosts() {
+  for (int i = 0; i < model_->count(); ++i) {
+    if (model_->control(i).spec->kind == ui::Kind::EditBox && !edits_.count(i)) {
+      edits_[i] = std::make_unique<EditHost>(*model_, i, hwnd_, renderer_);
+    }
+  }
 }
 
 HWND FormWindow::editWindow(int index) const {
@@ -104,6 +110,11 @@ void FormWindow::fireCreatedAndShow() {
   composeNow();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
+  // The edit boxes' own windows come once the window shows: its picture draws the boxes' frames
+  // and texts as they stand, so the boxes look the same before their windows arrive, and the
+  // first system edit control of the process (under Wine the common controls' start-up) no
+  // longer holds the window back. They take their content from the model as they are made.
+  createEditHosts();
   placeEditHosts();
 }
 

@@ -25,16 +25,17 @@ class FormWindow {
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
 
-  // Creates the window centred on the primary screen, with its edit boxes, and starts every timer
-  // control whose stored period is above 0; false when the system refuses.
+  // Creates the window centred on the primary screen and starts every timer control whose stored
+  // period is above 0; false when the system refuses. The edit boxes' windows are not made yet.
   bool create();
-  // Fires the creation event, then shows the window as the handler left it.
+  // Fires the creation event, shows the window as the handler left it, then makes the edit boxes'
+  // windows over their places.
   void fireCreatedAndShow();
 
   // The window, or nullptr before create() and once the window is gone.
   HWND hwnd() const { return hwnd_; }
   // The system edit control that carries the edit box of that control index, or nullptr when there
-  // is none or its window is gone.
+  // is none (before the window is shown, too) or its window is gone.
   HWND editWindow(int index) const;
 
   // Every request to close the window comes here: the skin's close button, Alt+F4 and the system
@@ -58,6 +59,7 @@ class FormWindow {
   void dispatch(int index, int event);
   void onModelChange(int index, int property);
   void scheduleCompose();
+  void createEditHosts();
   void placeEditHosts();
   void updateTimer(int index);
   void captionCommand(const std::string& role);
