@@ -55,9 +55,9 @@ struct EventBinding {
   void (*handler)();
 };
 
-// Brings the form runtime up: OLE on this thread for the rest of the run (shell links and
-// automation objects rely on it), the folder of the installer's own file as the current
-// directory (programs that the installer starts inherit it), the window template ready to load.
+// Brings the form runtime up: the folder of the installer's own file as the current directory
+// (programs that the installer starts inherit it), the window template ready to load. OLE comes
+// up with the window (loadWindow).
 void initialiseRuntime();
 
 // Adds a routine to the exit routines unless it is there already. The exit routines run once,
@@ -66,7 +66,10 @@ void registerExitRoutine(void (*routine)());
 
 // Creates the window of the template with all its controls, binding each control event that the
 // template names to the handler of that name in `handlers`, then fires the window's creation event
-// and returns once its handler has run to its end. The window is created centred on the screen.
+// and returns once its handler has run to its end and the window shows. The window is created
+// centred on the screen. From its return on, OLE is up on this thread for the rest of the run
+// (shell links, automation objects and the folder dialog rely on it); the creation handler runs
+// before that and must not need it.
 void loadWindow(const char* windowName, const std::vector<EventBinding>& handlers);
 
 // Processes the thread's messages and dispatches the bound control events until the program has

@@ -333,6 +333,7 @@ void loadWindow(const char* windowName, const std::vector<EventBinding>& handler
   if (!mainWindow->create()) win32::runtimeFailure(L"窗口无法创建 (window)");
   win32::addCleanUp(&destroyMainWindow);
   mainWindow->fireCreatedAndShow();
+  win32::initialiseOle();
 }
 
 void runMessageLoop() {

@@ -54,6 +54,10 @@ void guardAgainstRuntimeFailures() {
   std::signal(SIGABRT, &aborted);
 }
 
+void initialiseOle() {
+  if (!oleUp) oleUp = SUCCEEDED(OleInitialize(nullptr));
+}
+
 void internalFailure() { runtimeFailure(L"内部错误 (internal error)"); }
 
 void runtimeFailure(const wchar_t* what) {
@@ -70,8 +74,7 @@ void runtimeFailure(const wchar_t* what) {
 namespace platform {
 
 void initialiseRuntime() {
-  // OLE on this thread for the rest of the run: shell links and automation objects rely on it.
-  win32::oleUp = SUCCEEDED(OleInitialize(nullptr));
+  // OLE comes later, once the window shows (win32::initialiseOle).
   // The installer's own folder becomes the current directory, which the programs it starts inherit.
   wchar_t path[MAX_PATH * 4];
   const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));

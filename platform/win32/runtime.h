@@ -7,6 +7,12 @@ namespace platform::win32 {
 // Safe to call more than once: later calls do nothing.
 void runExitRoutinesAndCleanUp();
 
+// OLE on this thread for the rest of the run (shell links, automation objects and the folder
+// dialog rely on it), undone by the clean-up at the end. Called once the main window shows: under
+// Wine it costs the start some 25 ms that the window's first picture does not need. Later calls
+// do nothing.
+void initialiseOle();
+
 // Adds a clean-up step of the runtime's own, run after the exit routines (last added, first run).
 void addCleanUp(void (*step)());
 
