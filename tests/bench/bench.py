@@ -23,7 +23,9 @@ def window_start(build, runs):
     """Median milliseconds to the window for the installer and the bare window, and their ratio
     taken pair by pair."""
     timer = os.path.join(build, "x64", "launch_timer.exe")
-    installer = os.path.join(build, "x64", "TallowinSetup.exe")
+    # The installer as it ships, stripped: the build's own file carries megabytes of debugging
+    # information, which Wine reads in as it loads the program.
+    installer = os.path.join(os.path.dirname(build), "dist", "TallowinSetup-x64.exe")
     bare = os.path.join(build, "x64", "bare_window.exe")
     ours, theirs, ratios = [], [], []
     with WineSession(os.path.join(build, "bench"), "start") as wine:
