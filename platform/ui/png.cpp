@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform::ui {
 
@@ -116,29 +118,38 @@ bool decodePlainPng(const Bytes& png, DecodedImage& out) {
 
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
   const std::size_t expected = (rowBytes + 1) * height;
-  Bytes raw(expected + 1);  // one byte more than the image, to see a stream that runs longer
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  // RGBA rows are inflated into the pixels' own memory and turned into pixels where they lie: a
+  // pixel's four bytes never lie further on than its samples did, so a walk from the front writes
+  // only over what it has read. One picture-sized block then serves both, which under Wine saves
+  // as much time as the decoding itself. RGB rows need memory of their own.
+  const bool inPlace = channels == 4;
+  std::vector<std::uint32_t> pixels(inPlace ? (expected + 4) / 4 : count);
+  Bytes separate(inPlace ? 0 : expected + 1);
+  std::uint8_t* raw = inPlace ? reinterpret_cast<std::uint8_t*>(pixels.data()) : separate.data();
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   z.next_in = stream.data();
   z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = raw.data();
-  z.avail_out = static_cast<uInt>(raw.size());
+  z.next_out = raw;
+  z.avail_out = static_cast<uInt>(expected + 1);  // one byte more than the image, to see a stream that runs longer
   const int result = inflate(&z, Z_FINISH);
   const bool whole = result == Z_STREAM_END && z.total_out == expected && z.avail_in == 0;
   inflateEnd(&z);
-  if (!whole || !unfilter(raw.data(), rowBytes, height, channels)) return false;
+  if (!whole || !unfilter(raw, rowBytes, height, channels)) return false;
 
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  out.argb.resize(static_cast<std::size_t>(width) * height);
   for (std::size_t y = 0; y < height; ++y) {
-    const std::uint8_t* row = raw.data() + y * (rowBytes + 1) + 1;
-    std::uint32_t* pixel = out.argb.data() + y * width;
+    const std::uint8_t* row = raw + y * (rowBytes + 1) + 1;
+    std::uint32_t* pixel = pixels.data() + y * width;
     for (std::size_t x = 0; x < width; ++x, row += channels) {
-      const std::uint32_t alpha = channels == 4 ? row[3] : 0xFF;
-      pixel[x] = alpha << 24 | static_cast<std::uint32_t>(row[0]) << 16 | static_cast<std::uint32_t>(row[1]) << 8 | row[2];
+      const std::uint32_t r = row[0], g = row[1], b = row[2], a = inPlace ? row[3] : 0xFF;
+      pixel[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
+  pixels.resize(count);
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.argb = std::move(pixels);
   return true;
 }
 
