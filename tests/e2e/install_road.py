@@ -79,9 +79,12 @@ class Installer:
         self.test.assertTrue(eventually(lambda: any(
             b["multiline"] and b["visible"] for b in self.wine.probe(PROBE, "edit-texts").get("boxes", []))))
         self.click("单选框EX1")
+        # The pointer rests on the button before the moment is taken, so that the moment is the
+        # click's own.
+        self.wine.xdotool("mousemove", *map(str, layout.centre(self.window, "按钮EX1")))
         time.sleep(0.5)
         started = time.time()
-        self.click("按钮EX1")
+        self.wine.xdotool("click", "1")
         return started
 
     def wait_exit(self, timeout=120):
