@@ -61,16 +61,8 @@ class Installer:
 
     def type_path(self, path):
         """Replaces the path box's content by typing, as a user does."""
-        self.click("路径选择")
-        dialogs.wait_for_focus(self.wine, "path-box")
-        self.wine.xdotool("key", "ctrl+a")
-        self.wine.xdotool("key", "BackSpace")
-        self.wine.xdotool("type", "--delay", "30", path)
-        self.test.assertTrue(eventually(lambda: self.path_box() == path), self.path_box())
-
-    def path_box(self):
-        boxes = self.wine.probe(PROBE, "edit-texts").get("boxes", [])
-        return next((b["text"] for b in boxes if not b["multiline"]), None)
+        self.test.assertTrue(dialogs.replace_path_box(self.wine, self.window, path),
+                             dialogs.path_box_text(self.wine))
 
     def install(self):
         """Next on page 1, the agreement accepted, the install button: answers the moment of the

@@ -57,11 +57,7 @@ class PageFlowTest(unittest.TestCase):
         self.assertNotIn("error", self.window)
 
         # Empty the path box as a user does, then try to go on.
-        self.click("路径选择")
-        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
-        wine.xdotool("key", "ctrl+a")
-        wine.xdotool("key", "BackSpace")
-        self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))
+        self.assertTrue(dialogs.replace_path_box(wine, self.window, ""))
         self.click("按钮EX3")
         box = dialogs.wait_box(wine, "错误")
         self.assertEqual(box.get("text"), "请输入安装目录")
