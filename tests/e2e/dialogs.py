@@ -46,6 +46,22 @@ def focus(wine):
     return wine.probe(PROBE, "focus")
 
 
+def wait_for_window(wine, timeout=60.0):
+    """The probe's reading of the installer's window once it is up with its path box shown in its
+    place: the box's own window is placed just after the main window shows, and on a busy machine
+    a click or a reading in between would find the window without it."""
+    window = wine.probe(PROBE, "main-window", str(int(timeout * 1000)))
+    if "error" in window:
+        return window
+    left, top, _, _ = layout.screen_rect(window, "路径选择")
+
+    def placed():
+        boxes = wine.probe(PROBE, "edit-texts").get("boxes", [])
+        return any(not b["multiline"] and b["visible"] and (b["left"], b["top"]) == (left, top) for b in boxes)
+    eventually(placed, 20)
+    return window
+
+
 def path_box_text(wine):
     """What the path box holds, as the probe reads it; None when it is not found."""
     boxes = wine.probe(PROBE, "edit-texts").get("boxes", [])

@@ -53,7 +53,7 @@ class Installer:
     def __init__(self, test, wine):
         self.test, self.wine = test, wine
         self.process = wine.start(INSTALLER)
-        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(wine)
         test.assertNotIn("error", self.window)
 
     def click(self, name):

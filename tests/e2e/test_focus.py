@@ -35,7 +35,7 @@ class FocusTest(unittest.TestCase):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
         installer = wine.start(INSTALLER)
-        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(wine)
         self.assertNotIn("error", self.window)
 
         self.assertTrue(dialogs.replace_path_box(wine, self.window, ""))

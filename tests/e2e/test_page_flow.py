@@ -53,7 +53,7 @@ class PageFlowTest(unittest.TestCase):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
         installer = wine.start(INSTALLER)
-        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(wine)
         self.assertNotIn("error", self.window)
 
         # Empty the path box as a user does, then try to go on.
@@ -109,7 +109,7 @@ class WesternCodePageTest(unittest.TestCase):
         with WineSession(WORK, "page-flow-western", locale="C.UTF-8") as wine:
             os.makedirs(wine.unix_path("C:\\Jeux\\Café"), exist_ok=True)
             installer = wine.start(INSTALLER)
-            window = wine.probe(PROBE, "main-window", "60000")
+            window = dialogs.wait_for_window(wine)
             self.assertNotIn("error", window)
             wine.click(*layout.centre(window, "标签EX1"))
             dialogs.browse_to(wine, "C:\\Jeux\\Café", finish="Return")
