@@ -141,7 +141,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     "TALLOWIN_PROBE=$<TARGET_FILE:probe>"
     "TALLOWIN_E2E_WORK=${TALLOWIN_E2E_WORK}"
     "TALLOWIN_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
+    "TALLOWIN_PAYLOAD_ZIP=${PAYLOAD_ZIP}"
     "PYTHONDONTWRITEBYTECODE=1")
+  if(NOT TALLOWIN_PAYLOAD)
+    list(APPEND e2e_env "TALLOWIN_SAMPLE_PAYLOAD=1")
+  endif()
   add_test(NAME win32.tests
     COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/e2e/run_in_wine.py $<TARGET_FILE:win32_tests>)
   # The same tests on a Western system (ANSI code page 1252, OEM 437): the installer's texts stay

@@ -7,7 +7,9 @@ namespace installer {
 
 using platform::Text;
 
-bool isRemovableDirectory(const Text& directory) {
+namespace {
+
+bool isRemovableAsSpelled(const Text& directory) {
   NormalisedPath path;
   if (!normalisePath(directory, path) || path.folders.empty()) return false;
   static constexpr int kProtected[] = {
@@ -26,6 +28,13 @@ bool isRemovableDirectory(const Text& directory) {
     if (above) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool isRemovableDirectory(const Text& directory) {
+  // "C:\PROGRA~1" is the Program Files folder under its short name: both spellings must pass.
+  return isRemovableAsSpelled(directory) && isRemovableAsSpelled(platform::longPathName(directory));
 }
 
 }  // namespace installer

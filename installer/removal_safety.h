@@ -11,7 +11,8 @@ namespace installer {
 // True only for a directory that may be removed as a whole: a normalisable absolute path that is
 // neither a drive or share root, nor one of the system's special folders (the Windows and system
 // folders, both Program Files folders, ProgramData, the users' root, the current user's profile,
-// desktop, documents and Start Menu, the temp folder), nor a folder above one of them.
+// desktop, documents and Start Menu, the temp folder), nor a folder above one of them; judged both
+// as spelled and with its short (8.3) names spelled out.
 bool isRemovableDirectory(const platform::Text& directory);
 
 }  // namespace installer

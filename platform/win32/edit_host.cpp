@@ -11,6 +11,8 @@ namespace platform::win32 {
 namespace {
 constexpr wchar_t kHostClass[] = L"TallowinEditHost";
 constexpr int kEditId = 100;
+// Posted to the box's window to put it back over the box.
+constexpr UINT kPutBackMessage = WM_APP + 11;
 
 }  // namespace
 
@@ -90,7 +92,9 @@ void EditHost::place() {
   const ui::Rect r = model_.rectInWindow(index_);
   POINT origin{0, 0};
   ClientToScreen(owner_, &origin);
-  SetWindowPos(host_, nullptr, origin.x + r.left, origin.y + r.top, r.width, r.height,
+  wanted_ = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.left + r.width, origin.y + r.top + r.height};
+  corrections_ = 0;
+  SetWindowPos(host_, nullptr, wanted_.left, wanted_.top, r.width, r.height,
                SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
   const bool multiline = model_.control(index_).spec->multiline;
   // One line sits on the field's middle; several lines fill it inside the frame.
@@ -155,6 +159,24 @@ LRESULT CALLBACK EditHost::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEACTIVATE:
       // Clicking into the box must not leave the main window looking inactive.
       return MA_ACTIVATE;
+    case WM_WINDOWPOSCHANGED: {
+      // The box's window belongs over the box. A window manager may report it elsewhere than it
+      // was put (Wine under a reparenting one can, when the window appears); it is put back, a few
+      // times at most so that a manager that insists is not fought for ever.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!(pos->flags & SWP_NOMOVE) && IsWindowVisible(hwnd) && self->corrections_ < 3 &&
+          (pos->x != self->wanted_.left || pos->y != self->wanted_.top)) {
+        ++self->corrections_;
+        PostMessageW(hwnd, kPutBackMessage, 0, 0);
+      }
+      break;
+    }
+    case kPutBackMessage:
+      if (IsWindowVisible(hwnd)) {
+        SetWindowPos(hwnd, nullptr, self->wanted_.left, self->wanted_.top, self->wanted_.right - self->wanted_.left,
+                     self->wanted_.bottom - self->wanted_.top, SWP_NOACTIVATE | SWP_NOZORDER);
+      }
+      return 0;
     case WM_SETFOCUS:
       // Activated as a whole (a window manager hands it the focus): the focus belongs in the box.
       if (self->edit_) SetFocus(self->edit_);

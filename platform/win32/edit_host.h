@@ -39,6 +39,8 @@ class EditHost {
   Renderer& renderer_;
   bool hover_ = false;
   HWND host_ = nullptr;
+  RECT wanted_{};        // where the box's window belongs, in screen coordinates
+  int corrections_ = 0;  // times it was put back there since it was last placed
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;

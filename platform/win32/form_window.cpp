@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "platform/win32/edit_host.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/resources.h"
@@ -120,7 +122,11 @@ void FormWindow::fireCreatedAndShow() {
 
 void FormWindow::composeNow() {
   composePending_ = false;
-  if (!hwnd_ || !renderer_.compose(*model_, surface_)) return;
+  const ui::Rect damage = damage_;
+  const bool all = damageAll_;
+  damageAll_ = false;
+  damage_ = ui::Rect{};
+  if (!hwnd_ || !renderer_.compose(*model_, surface_, all ? nullptr : &damage)) return;
   RECT r;
   GetWindowRect(hwnd_, &r);
   POINT position{r.left, r.top};
@@ -155,11 +161,36 @@ void FormWindow::onModelChange(int index, int property) {
     }
     // Places and visibility decide where the edit boxes' own windows stand.
     const bool showsOrHides = property == prop::kVisible || (property == prop::kFrameShown && kind == ui::Kind::ShapeFrame);
-    if ((property >= prop::kLeft && property <= prop::kHeight) || showsOrHides) placeEditHosts();
+    const bool moves = property >= prop::kLeft && property <= prop::kHeight;
+    if (moves || showsOrHides) placeEditHosts();
     // A change to a control that nobody can see leaves the window as it is.
     if (!showsOrHides && !model_->isShown(index)) return;
+    // A control that changes its look in place needs only its own part redrawn: a progress point
+    // then costs a small copy rather than the whole window. What moves, shows or hides, and the
+    // skin's caption buttons, redraw everything.
+    if (moves || showsOrHides || kind == ui::Kind::WindowSkin) {
+      damageAll_ = true;
+    } else {
+      addDamage(Renderer::extent(*model_, index));
+    }
+  } else {
+    damageAll_ = true;
   }
   scheduleCompose();
+}
+
+void FormWindow::addDamage(const ui::Rect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  if (damage_.width <= 0 || damage_.height <= 0) {
+    damage_ = r;
+    return;
+  }
+  const int right = std::max(damage_.left + damage_.width, r.left + r.width);
+  const int bottom = std::max(damage_.top + damage_.height, r.top + r.height);
+  damage_.left = std::min(damage_.left, r.left);
+  damage_.top = std::min(damage_.top, r.top);
+  damage_.width = right - damage_.left;
+  damage_.height = bottom - damage_.top;
 }
 
 void FormWindow::placeEditHosts() {

@@ -60,6 +60,8 @@ class FormWindow {
   void onModelChange(int index, int property);
   void scheduleCompose();
   void createEditHosts();
+  // Adds a rectangle (window coordinates) to what the next drawing redraws.
+  void addDamage(const ui::Rect& r);
   void placeEditHosts();
   void updateTimer(int index);
   void captionCommand(const std::string& role);
@@ -73,6 +75,9 @@ class FormWindow {
   Surface surface_;
   Renderer renderer_;
   bool composePending_ = false;
+  // What the next drawing must redraw: the whole window, or the union of the changed controls.
+  bool damageAll_ = true;
+  ui::Rect damage_;
   bool trackingLeave_ = false;
   bool releasingCapture_ = false;
   int handlersRunning_ = 0;

@@ -19,6 +19,7 @@ using namespace Gdiplus;
   X(GdipDisposeImage)               \
   X(GdipGetImageWidth)              \
   X(GdipGetImageHeight)             \
+  X(GdipGraphicsClear)              \
   X(GdipSetInterpolationMode)       \
   X(GdipSetPixelOffsetMode)         \
   X(GdipSetSmoothingMode)           \

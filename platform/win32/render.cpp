@@ -1,6 +1,7 @@
 #include "platform/win32/render.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/form.h"
@@ -188,10 +189,15 @@ struct Renderer::Cache {
   std::map<int, UserImage> userImages;
   std::map<std::wstring, GpFontFamily*> families;
   std::map<Text, GpFont*> fonts;  // by face, size and weight
+  // Pictures as drawn at one size, so that every draw into the window is a one-to-one copy and a
+  // small part of the window can be redrawn at the cost of a small copy: (picture, width, height,
+  // sliced frame) -> the picture at that size.
+  std::map<std::tuple<GpBitmap*, int, int, bool>, GpBitmap*> sized;
 
   ~Cache() {
     const Api* g = api();
     if (!g) return;
+    for (auto& [key, bitmap] : sized) g->GdipDisposeImage(bitmap);
     for (auto& [name, image] : pictures) {
       if (image.bitmap) g->GdipDisposeImage(image.bitmap);
     }
@@ -219,6 +225,7 @@ struct Renderer::Cache {
     auto it = userImages.find(index);
     if (it != userImages.end() && it->second.bytes == bytes) return it->second.image.bitmap ? &it->second.image : nullptr;
     if (it != userImages.end()) {
+      forgetSized(g, it->second.image.bitmap);
       if (it->second.image.bitmap) g.GdipDisposeImage(it->second.image.bitmap);
       userImages.erase(it);
     }
@@ -227,6 +234,42 @@ struct Renderer::Cache {
     loadImage(g, bytes, want, user.image);
     it = userImages.emplace(index, std::move(user)).first;
     return it->second.image.bitmap ? &it->second.image : nullptr;
+  }
+
+  void forgetSized(const Api& g, GpBitmap* source) {
+    for (auto it = sized.begin(); it != sized.end();) {
+      if (std::get<0>(it->first) != source) {
+        ++it;
+        continue;
+      }
+      g.GdipDisposeImage(it->second);
+      it = sized.erase(it);
+    }
+  }
+
+  // The picture at width by height: stretched as a whole, or as a frame whose border keeps its
+  // size. The picture itself when it has that size already and is not a frame.
+  GpBitmap* atSize(const Api& g, const Image& img, int width, int height, bool frame) {
+    if (!frame && img.width == width && img.height == height) return img.bitmap;
+    const auto key = std::make_tuple(img.bitmap, width, height, frame);
+    auto it = sized.find(key);
+    if (it != sized.end()) return it->second;
+    GpBitmap* copy = nullptr;
+    if (g.GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, &copy) != Ok) return nullptr;
+    GpGraphics* graphics = nullptr;
+    if (g.GdipGetImageGraphicsContext(copy, &graphics) == Ok) {
+      g.GdipGraphicsClear(graphics, 0x00000000);
+      g.GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+      g.GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+      if (frame) {
+        drawSliced(g, graphics, img, ui::Rect{0, 0, width, height}, kFrameMargin);
+      } else {
+        g.GdipDrawImageRectI(graphics, img.bitmap, 0, 0, width, height);
+      }
+      g.GdipDeleteGraphics(graphics);
+    }
+    sized.emplace(key, copy);
+    return copy;
   }
 
   GpFontFamily* family(const Api& g, const std::wstring& name) {
@@ -274,17 +317,41 @@ Renderer::~Renderer() = default;
 
 namespace {
 
+ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
+  const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+  const int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+  return ui::Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool empty(const ui::Rect& r) { return r.width <= 0 || r.height <= 0; }
+
 struct Painter {
   const Api& g;
   GpGraphics* graphics;
   Renderer::Cache* cache;  // NOLINT: a view, owned by the renderer
   const ui::FormModel& form;
   GpFont* defaultFont;
+  ui::Rect area;  // the part of the window being drawn; nothing outside it changes
 
-  void image(const Image* img, const ui::Rect& r) {
-    if (!img) return;
-    g.GdipDrawImageRectI(graphics, img->bitmap, r.left, r.top, r.width, r.height);
+  // Draws the picture stretched over `r`, only where it meets `within` and the area: a one-to-one
+  // copy from the picture at r's size, so that the pixels are the same whatever part is drawn.
+  void image(const Image* img, const ui::Rect& r, bool frame = false) { imagePart(img, r, r, frame); }
+  void imagePart(const Image* img, const ui::Rect& r, const ui::Rect& within, bool frame = false) {
+    if (!img || empty(r)) return;
+    const ui::Rect part = intersection(intersection(r, within), area);
+    if (empty(part)) return;
+    GpBitmap* sized = cache->atSize(g, *img, r.width, r.height, frame);
+    if (!sized) return;
+    g.GdipDrawImageRectRectI(graphics, sized, part.left, part.top, part.width, part.height, part.left - r.left,
+                             part.top - r.top, part.width, part.height, UnitPixel, nullptr, nullptr, nullptr);
   }
+
+  // Drawing limited to a rectangle inside the area, and back to the whole area.
+  void clipTo(const ui::Rect& r) {
+    g.GdipSetClipRectI(graphics, area.left, area.top, area.width, area.height, CombineModeReplace);
+    g.GdipSetClipRectI(graphics, r.left, r.top, r.width, r.height, CombineModeIntersect);
+  }
+  void unclip() { g.GdipSetClipRectI(graphics, area.left, area.top, area.width, area.height, CombineModeReplace); }
 
   void fill(const ui::Rect& r, ARGB colour) {
     GpSolidFill* brush = nullptr;
@@ -449,16 +516,16 @@ struct Painter {
       case Kind::EditBox: {
         const Image* field = picture(spec, "frame");
         if (field) {
-          drawSliced(g, graphics, *field, r, kFrameMargin);
+          image(field, r, true);
         } else {
           fill(r, 0xFFFFFFFF);
           frame(r, 0xFF9AA9B8);
         }
         const ui::Rect inner{r.left + 3, r.top + 2, r.width - 6, r.height - 4};
-        g.GdipSetClipRectI(graphics, inner.left, inner.top, inner.width, inner.height, CombineModeReplace);
+        clipTo(inner);
         text(c.text, inner, fontOf(spec), argbOf(spec.colour), StringAlignmentNear,
              spec.multiline ? StringAlignmentNear : StringAlignmentCenter, spec.multiline);
-        g.GdipResetClip(graphics);
+        unclip();
         break;
       }
       case Kind::ProgressBar: {
@@ -467,9 +534,7 @@ struct Painter {
         const std::int32_t position = form.get(index, prop::kProgressPosition).toInt();
         if (maximum > 0 && position > 0) {
           const int width = static_cast<int>(static_cast<long long>(r.width) * position / maximum);
-          g.GdipSetClipRectI(graphics, r.left, r.top, width, r.height, CombineModeReplace);
-          image(picture(spec, "fill"), r);
-          g.GdipResetClip(graphics);
+          imagePart(picture(spec, "fill"), r, ui::Rect{r.left, r.top, width, r.height});
         }
         break;
       }
@@ -484,7 +549,7 @@ struct Painter {
   void children(int parent) {
     for (int i = form.count() - 1; i >= 0; --i) {
       if (form.control(i).parent != parent || !form.isShown(i)) continue;
-      control(i);
+      if (!empty(intersection(Renderer::extent(form, i), area))) control(i);
       children(i);
     }
   }
@@ -507,12 +572,28 @@ struct Painter {
 
 }  // namespace
 
-bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
+ui::Rect Renderer::extent(const ui::FormModel& form, int index) {
+  const ui::Rect r = form.rectInWindow(index);
+  const ui::Control& c = form.control(index);
+  // A label of several lines may run its lines past its right edge and its last line's foot past
+  // its bottom (Painter::lines).
+  if (c.spec->kind == ui::Kind::Label && c.text.find('\n') != Text::npos) {
+    return ui::Rect{r.left, r.top, r.width * 2, r.height * 2};
+  }
+  return r;
+}
+
+bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Rect* damage) {
   const Api* g = api();
   if (!g || !surface.pixels()) return false;
-  // Transparent to begin with: all zeros, which is what clearing to transparent black through GDI+
-  // writes, at a small part of its cost under Wine.
-  std::fill_n(surface.pixels(), static_cast<std::size_t>(surface.width()) * surface.height(), 0u);
+  const ui::Rect whole{0, 0, surface.width(), surface.height()};
+  const ui::Rect area = damage ? intersection(*damage, whole) : whole;
+  if (empty(area)) return true;
+  // The area is transparent to begin with: all zeros, which is what clearing to transparent black
+  // through GDI+ writes, at a small part of its cost under Wine.
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    std::fill_n(surface.pixels() + static_cast<std::size_t>(y) * surface.width() + area.left, area.width, 0u);
+  }
   GpBitmap* target = nullptr;
   if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
                                    reinterpret_cast<BYTE*>(surface.pixels()), &target) != Ok) {
@@ -523,12 +604,14 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface) {
     g->GdipDisposeImage(target);
     return false;
   }
-  g->GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+  g->GdipSetClipRectI(graphics, area.left, area.top, area.width, area.height, CombineModeReplace);
+  // Every picture is copied one to one from its copy at the size it is drawn (Cache::atSize).
+  g->GdipSetInterpolationMode(graphics, InterpolationModeNearestNeighbor);
   g->GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
   g->GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
   // Grey-scale anti-aliasing: ClearType fringes look wrong on a translucent surface.
   g->GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAliasGridFit);
-  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont)};
+  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont), area};
   painter.skin();
   painter.children(-1);
   g->GdipDeleteGraphics(graphics);

@@ -46,9 +46,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the whole window as the model holds it. False when GDI+ is not available or the surface
-  // has no pixels.
-  bool compose(const ui::FormModel& form, Surface& surface);
+  // Draws the window as the model holds it into the surface: all of it, or only the `damage`
+  // rectangle (window coordinates), leaving the rest of the surface as the last drawing left it.
+  // The pixels are the same either way. False when GDI+ is not available or the
+  // surface has no pixels.
+  bool compose(const ui::FormModel& form, Surface& surface, const ui::Rect* damage = nullptr);
+
+  // The rectangle of the window that drawing the control may touch.
+  static ui::Rect extent(const ui::FormModel& form, int index);
 
   // Draws a skin picture into a rectangle of a device context as an edit box's frame, the way the
   // window draws it: its border keeps its size, the rest stretches. False when there is no such

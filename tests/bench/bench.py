@@ -2,8 +2,13 @@
 """The installer's benchmark: one table of figures, each time a ratio measured side by side in the
 same run, so that a slower or faster machine moves both sides alike.
 
-usage: bench.py BUILD_ROOT [--runs N]
+usage: bench.py BUILD_ROOT [--runs N] [--installs N]
 
+- install: the wall time of a fresh installation under Wine, from the click on the install button
+  to the installer's exit, against the floor that its own pauses set (10,300 ms of the sequence and
+  the payload release's 500 ms);
+- extraction: the installer's extractor (native build) against Info-ZIP's unzip on one 50 MB
+  archive of mixed files, on the same disk, in turn (zip/compare.py);
 - start: from the installer's start to its window shown, against a bare Win32 window program,
   both started the same way under the same Wine prefix, in turn;
 - size: the bytes of the 32-bit product outside its resources, with its resources beside it."""
@@ -13,10 +18,45 @@ import re
 import statistics
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from wine_session import WineSession  # noqa: E402
+
+# The installation's own pauses: 300 ms before it, 100 progress points of 40 ms, five waits of a
+# second and one after the closing sound, and the payload release's half second.
+INSTALL_FLOOR_MS = 10300 + 500
+
+
+def install_time(build, runs):
+    """Median milliseconds of a fresh installation, click to exit, and its ratio to the floor."""
+    os.environ.update({
+        "TALLOWIN_INSTALLER": os.path.join(build, "x64", "TallowinSetup.exe"),
+        "TALLOWIN_PROBE": os.path.join(build, "x64", "probe.exe"),
+        "TALLOWIN_E2E_WORK": os.path.join(build, "bench"),
+        "TALLOWIN_PAYLOAD_ZIP": os.path.join(build, "x64", "resources", "payload.zip"),
+    })
+    import unittest
+    import install_road
+    check = unittest.TestCase()
+    spent = []
+    for _ in range(runs):
+        with WineSession(os.path.join(build, "bench"), "install") as wine:
+            installer = install_road.Installer(check, wine)
+            clicked = installer.install()
+            if installer.wait_exit() != 0:
+                raise RuntimeError("the installation did not end with exit code 0")
+            spent.append((time.time() - clicked) * 1000.0)
+    median = statistics.median(spent)
+    return median, median / INSTALL_FLOOR_MS
+
+
+def extraction(runs):
+    """The extraction figures as zip/compare.py prints them: (ratio, its line)."""
+    out = subprocess.run([sys.executable, os.path.join(HERE, "zip", "compare.py"), "--rounds", str(runs)],
+                         capture_output=True, text=True, check=True).stdout.strip()
+    return float(re.search(r"ratio ([0-9.]+)", out).group(1)), out
 
 
 def window_start(build, runs):
@@ -64,9 +104,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--installs", type=int, default=3)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     rows = []
+    spent, ratio = install_time(build, args.installs)
+    rows.append(("install, click to exit / paced floor", "%.3f" % ratio,
+                 "%.0f ms / %d ms (median of %d)" % (spent, INSTALL_FLOOR_MS, args.installs)))
+    ratio, line = extraction(args.runs)
+    rows.append(("extraction of 50 MB, ours / unzip -o -qq", "%.2f" % ratio, line.split(": ", 1)[-1]))
     ours, bare, ratio = window_start(build, args.runs)
     rows.append(("start to window shown / bare Win32 window", "%.2f" % ratio,
                  "%.0f ms / %.0f ms (medians of %d pairs)" % (ours, bare, args.runs)))

@@ -263,6 +263,13 @@ bool makeSureDirectoryPathExists(const Text& path) {
   return true;
 }
 
+Text longPathName(const Text& path) {
+  record("longPathName", path);
+  auto& names = platform().longNames;
+  auto it = names.find(path);
+  return it == names.end() ? path : it->second;
+}
+
 bool fileExists(const Text& path) {
   record("fileExists", path);
   if (path.empty() || path.back() == '\\') return false;

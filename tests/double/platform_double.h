@@ -75,6 +75,7 @@ struct Platform {
                              "C:\\users\\tester\\Documents", "C:\\windows", "C:\\windows\\system32",
                              "C:\\Program Files", "C:\\Program Files (x86)", "C:\\ProgramData"};
   std::set<Text> readOnlyFiles;             // files that cannot be replaced
+  std::map<Text, Text> longNames;           // short (8.3) spellings of paths and their long forms
   std::vector<platform::ProcessEntry> processes;
   std::set<std::uint32_t> unkillable;       // processes whose termination is refused
   std::uint32_t ownProcessId = 4242;

@@ -3,6 +3,7 @@ from xdotool, and the probe only to read what shows (a box's text and buttons, t
 dialog's tree has selected, which window is active and which has the focus)."""
 import re
 
+import layout
 from e2e_config import PROBE, eventually
 
 FOLDER_DIALOG_TITLE = "请选择Tallowin的安装目录"
@@ -43,6 +44,40 @@ def answer_box(wine, title, key=None, button=None):
 
 def focus(wine):
     return wine.probe(PROBE, "focus")
+
+
+def wait_for_window(wine, timeout=60.0):
+    """The probe's reading of the installer's window once it is up with its path box shown in its
+    place: the box's own window is placed just after the main window shows, and on a busy machine
+    a click or a reading in between would find the window without it."""
+    window = wine.probe(PROBE, "main-window", str(int(timeout * 1000)))
+    if "error" in window:
+        return window
+    left, top, _, _ = layout.screen_rect(window, "路径选择")
+
+    def placed():
+        boxes = wine.probe(PROBE, "edit-texts").get("boxes", [])
+        return any(not b["multiline"] and b["visible"] and (b["left"], b["top"]) == (left, top) for b in boxes)
+    eventually(placed, 20)
+    return window
+
+
+def path_box_text(wine):
+    """What the path box holds, as the probe reads it; None when it is not found."""
+    boxes = wine.probe(PROBE, "edit-texts").get("boxes", [])
+    return next((b["text"] for b in boxes if not b["multiline"]), None)
+
+
+def replace_path_box(wine, window, text=""):
+    """Clicks into the path box and replaces what it holds by `text` as a user does: select all,
+    delete, type. Answers whether the box then holds exactly that."""
+    wine.click(*layout.centre(window, "路径选择"))
+    wait_for_focus(wine, "path-box")  # the caret is there before a user types
+    wine.xdotool("key", "ctrl+a")
+    wine.xdotool("key", "BackSpace")
+    if text:
+        wine.xdotool("type", "--delay", "30", text)
+    return bool(eventually(lambda: path_box_text(wine) == text))
 
 
 def assert_focus_back_on_the_window(test, wine, after=""):

@@ -18,6 +18,7 @@
 //                                         whether the tree has the focus, the buttons
 //   probe exists PATH                     whether a file or directory exists
 //   probe windows                         every visible top-level window: class and caption
+//   probe processes                       every running process: id, executable name and full path
 //
 // A window is described by its role: "main" (the installer's window), "path-box" or "agreement"
 // (an edit box: "part" tells its own window, "host", from the system edit control, "edit"),
@@ -25,6 +26,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -288,6 +290,27 @@ int main(int, char**) {
                 json(utf8(textOf(edit))).c_str(), depth, json(expanded).c_str(),
                 json(threadInfo(dialog).hwndFocus == tree).c_str(), json(GetForegroundWindow() == dialog).c_str(),
                 json(screenRect(tree)).c_str(), buttonsOf(dialog).c_str());
+    return 0;
+  }
+  if (command == "processes") {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return fail("no process snapshot");
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    std::string out;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+      wchar_t path[MAX_PATH * 2] = {};
+      DWORD length = MAX_PATH * 2;
+      HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (process) {
+        if (!QueryFullProcessImageNameW(process, 0, path, &length)) path[0] = L'\0';
+        CloseHandle(process);
+      }
+      out += std::string(out.empty() ? "" : ", ") + "{\"id\": " + std::to_string(entry.th32ProcessID) +
+             ", \"name\": " + json(utf8(entry.szExeFile)) + ", \"path\": " + json(utf8(path)) + "}";
+    }
+    CloseHandle(snapshot);
+    std::printf("{\"processes\": [%s]}\n", out.c_str());
     return 0;
   }
   if (command == "windows") {

@@ -35,14 +35,10 @@ class FocusTest(unittest.TestCase):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
         installer = wine.start(INSTALLER)
-        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(wine)
         self.assertNotIn("error", self.window)
 
-        self.click("路径选择")
-        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
-        wine.xdotool("key", "ctrl+a")
-        wine.xdotool("key", "BackSpace")
-        self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))
+        self.assertTrue(dialogs.replace_path_box(wine, self.window, ""))
 
         self.click("按钮EX3")
         box = dialogs.answer_box(wine, "错误", button="确定")

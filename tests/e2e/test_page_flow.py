@@ -53,15 +53,11 @@ class PageFlowTest(unittest.TestCase):
         wine = self.wine
         os.makedirs(wine.unix_path("C:\\Games"), exist_ok=True)
         installer = wine.start(INSTALLER)
-        self.window = wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(wine)
         self.assertNotIn("error", self.window)
 
         # Empty the path box as a user does, then try to go on.
-        self.click("路径选择")
-        dialogs.wait_for_focus(wine, "path-box")  # the caret is there before a user types
-        wine.xdotool("key", "ctrl+a")
-        wine.xdotool("key", "BackSpace")
-        self.assertTrue(eventually(lambda: self.path_box()["text"] == ""))
+        self.assertTrue(dialogs.replace_path_box(wine, self.window, ""))
         self.click("按钮EX3")
         box = dialogs.wait_box(wine, "错误")
         self.assertEqual(box.get("text"), "请输入安装目录")
@@ -113,7 +109,7 @@ class WesternCodePageTest(unittest.TestCase):
         with WineSession(WORK, "page-flow-western", locale="C.UTF-8") as wine:
             os.makedirs(wine.unix_path("C:\\Jeux\\Café"), exist_ok=True)
             installer = wine.start(INSTALLER)
-            window = wine.probe(PROBE, "main-window", "60000")
+            window = dialogs.wait_for_window(wine)
             self.assertNotIn("error", window)
             wine.click(*layout.centre(window, "标签EX1"))
             dialogs.browse_to(wine, "C:\\Jeux\\Café", finish="Return")

@@ -7,6 +7,7 @@ the default install directory in the path box; closing it ends the process with 
 import os
 import unittest
 
+import dialogs
 import layout
 from e2e_config import INSTALLER, PROBE, SHOTS, WORK
 from wine_session import SCREEN, WineSession, wait_exit
@@ -16,7 +17,7 @@ class StartupTest(unittest.TestCase):
     def test_window_stands_centred_with_its_caption_and_default_path_and_closes_with_zero(self):
         with WineSession(WORK, "startup") as wine:
             installer = wine.start(INSTALLER)
-            window = wine.probe(PROBE, "main-window", "60000")
+            window = dialogs.wait_for_window(wine)
             self.assertNotIn("error", window)
             self.assertEqual(window["caption"], "Tallowin -  安装")
             self.assertEqual((window["width"], window["height"]), (900, 562))
@@ -42,7 +43,7 @@ class StartupTest(unittest.TestCase):
         # The installer's texts are code page 936 whatever the system's ANSI code page.
         with WineSession(WORK, "startup-western", locale="C.UTF-8") as wine:
             installer = wine.start(INSTALLER)
-            window = wine.probe(PROBE, "main-window", "60000")
+            window = dialogs.wait_for_window(wine)
             self.assertEqual(window.get("caption"), "Tallowin -  安装")
             wine.screenshot(os.path.join(SHOTS, "startup-western.png"))
             wine.click(*layout.caption_button(window, "close"))

@@ -35,7 +35,7 @@ class WindowTest(unittest.TestCase):
         self.wine = WineSession(WORK, "window").__enter__()
         self.addCleanup(self.wine.close)
         self.installer = self.wine.start(INSTALLER)
-        self.window = self.wine.probe(PROBE, "main-window", "60000")
+        self.window = dialogs.wait_for_window(self.wine)
         self.assertNotIn("error", self.window)
 
     def shot(self, name):
@@ -87,8 +87,15 @@ class WindowTest(unittest.TestCase):
         wine = self.wine
         wine.click(*layout.caption_button(self.window, "min"))
         self.assertTrue(eventually(lambda: wine.probe(PROBE, "main-window")["minimised"]))
-        wine.xdotool("key", "alt+Tab")  # the window manager's switch to the one window there is
-        self.assertTrue(eventually(lambda: not wine.probe(PROBE, "main-window")["minimised"]))
+        # The window manager's switch to the one window there is; on a busy machine it may miss the
+        # first press, and a user presses again.
+        restored = False
+        for _ in range(3):
+            wine.xdotool("key", "alt+Tab")
+            restored = eventually(lambda: not wine.probe(PROBE, "main-window")["minimised"], 6)
+            if restored:
+                break
+        self.assertTrue(restored)
         self.assertTrue(eventually(lambda: self.path_box()["visible"]))
         wine.click(*layout.caption_button(self.window, "close"))
         self.assertEqual(wait_exit(self.installer, 60), 0)

@@ -174,10 +174,15 @@ TEST_F(PreviousInstallTest, TheRemovalRefusesRootsSystemFoldersAndUnsafeNames) {
       "C:\\users\\tester\\Start Menu", "C:\\users\\tester\\Temp", "C:\\users\\tester\\Temp\\..\\",
       "C:\\Games\\a\"b", "C:\\Games\\x\r\ndel C:\\", "C:\\Games\\x\ny", "C:\\Games\\a|b", "C:\\Games\\a<b",
       "C:\\Games\\a>b", "C:\\Games\\*", "C:\\Games\\a?b", "C:\\Games\\a:b", "C:\\Games\\\t", "C:\\Games\\...",
+      "C:\\PROGRA~1", "C:\\Games\\SHORT~1",  // short names of protected folders
   };
   for (const char* dir : refused) {
     startFresh();
     onDisk(dir);
+    for (const char* end : {"", "\\"}) {
+      sys().longNames[Text("C:\\PROGRA~1") + end] = Text("C:\\Program Files") + end;
+      sys().longNames[Text("C:\\Games\\SHORT~1") + end] = Text("C:\\Windows") + end;
+    }
     Text directory = dir;
     removePreviousInstall(directory);
     EXPECT_TRUE(callsOf("writeFile").empty()) << "[" << dir << "]";

@@ -11,6 +11,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/directory_levels.h"
+#include "platform/win32/encoding.h"
 #include "tests/win32/system_fixtures.h"
 
 namespace {
@@ -52,6 +53,20 @@ TEST_F(FilesTest, FileExistsFindsWhatFindFirstFileFinds) {
   };
   for (const Case& c : cases) EXPECT_EQ(platform::fileExists(folder.text() + c.name), c.found) << c.name;
   EXPECT_FALSE(platform::fileExists(""));
+}
+
+TEST_F(FilesTest, AShortNameIsSpelledOutInFull) {
+  ASSERT_TRUE(CreateDirectoryW((folder.wide() + L"Long Folder Name").c_str(), nullptr));
+  wchar_t shortName[MAX_PATH] = {};
+  ASSERT_GT(GetShortPathNameW((folder.wide() + L"Long Folder Name").c_str(), shortName, MAX_PATH), 0u);
+  Text spelled;
+  ASSERT_TRUE(platform::win32::text936FromWideExact(shortName, spelled));
+  ASSERT_EQ(spelled.find("Long Folder Name"), Text::npos) << spelled;  // really a short name
+  const Text full = platform::longPathName(spelled);
+  EXPECT_EQ(full.substr(full.size() - 16), "Long Folder Name") << full;
+  // What does not exist, or is not code page 936, comes back as given.
+  EXPECT_EQ(platform::longPathName(folder.text() + "NOSUCH~1"), folder.text() + "NOSUCH~1");
+  EXPECT_EQ(platform::longPathName("\x81"), "\x81");
 }
 
 TEST_F(FilesTest, WriteFileCreatesOrTruncatesAndWritesEveryByte) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "installer/controls.h"
 #include "installer/startup.h"
@@ -146,6 +147,39 @@ TEST_F(KitRenderTest, PageThreeShowsTheBannerAndTheBarFilledUpToThePosition) {
   const Argb full = at(draw(), barLeft + 370, barMiddle);
   EXPECT_GT(full.r, 150);  // the fill's yellow end
   EXPECT_GT(full.g, 150);
+}
+
+// A progress point redraws only the bar, its label and the status line; the window must come out
+// exactly as a whole redraw draws it, pixel for pixel, over all three pages' worth of pictures.
+TEST_F(KitRenderTest, APartialRedrawLeavesTheSamePixelsAsAWholeOne) {
+  show(页面3);
+  draw();
+  struct Step {
+    int position;
+    const char* label;
+    const char* status;
+  };
+  const Step steps[] = {{1, "安装进度: 1 %", "安装系统准备中！...... _(:з」∠)_"},
+                        {37, "安装进度: 37 %", "【主文件】 释放文件中！....  "},
+                        {100, "安装进度: 100 %", "安装完成欢迎使用！点击开始即可打开Tallowin"}};
+  for (const Step& step : steps) {
+    platform::writeProperty(进度条EX1, prop::kProgressPosition, step.position);
+    platform::writeProperty(进度, prop::kLabelText, step.label);
+    platform::writeProperty(提示, prop::kLabelText, step.status);
+    const auto& s = draw();
+    const std::vector<std::uint32_t> partial(s.pixels(), s.pixels() + s.width() * s.height());
+    // Hiding and showing the page again makes the next drawing a whole one.
+    platform::writeProperty(页面3, prop::kFrameShown, 0);
+    platform::writeProperty(页面3, prop::kFrameShown, 1);
+    const auto& w = draw();
+    const std::vector<std::uint32_t> whole(w.pixels(), w.pixels() + w.width() * w.height());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
+    EXPECT_EQ(differing, 0) << "at position " << step.position;
+  }
+  platform::writeProperty(进度条EX1, prop::kProgressPosition, 0);
+  platform::writeProperty(进度, prop::kLabelText, "安装进度: 0 %");
+  platform::writeProperty(提示, prop::kLabelText, "准备中。。。");
 }
 
 }  // namespace

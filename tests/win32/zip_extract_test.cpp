@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "tests/win32/system_fixtures.h"
 #include "tests/zip/zip_writer.h"
 
 namespace {
@@ -29,26 +30,9 @@ std::string ansiTempFolder() {
   return std::string(path, n);
 }
 
-bool isFile(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool isDirectory(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::string contents(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buffer[65536];
-  DWORD n = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
-  CloseHandle(file);
-  return bytes;
-}
+using system_tests::isDirectory;
+using system_tests::isFile;
+using system_tests::readBytes;
 
 std::uint64_t modifiedTicks(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -103,16 +87,16 @@ TEST_F(ZipControl, ExtractsIntoACodePage936DirectoryNamesThatCodePage936CannotSp
   // Kept out of the test macros, which would spell their arguments in code page 936.
   const std::wstring landed = target_ + L"\\插件\\한글 😀.txt";
   EXPECT_TRUE(isDirectory(target_ + L"\\插件"));
-  EXPECT_EQ(contents(landed), "hangul and emoji");
+  EXPECT_EQ(readBytes(landed), "hangul and emoji");
   EXPECT_EQ(modifiedTicks(landed), stamp);
-  EXPECT_EQ(contents(target_ + L"\\说明.txt"), "stored in 936");
-  EXPECT_EQ(contents(target_ + L"\\tallowin.exe"), std::string(70000, 'x'));
+  EXPECT_EQ(readBytes(target_ + L"\\说明.txt"), "stored in 936");
+  EXPECT_EQ(readBytes(target_ + L"\\tallowin.exe"), std::string(70000, 'x'));
 }
 
 TEST_F(ZipControl, TheTargetMayEndWithABackslashAndExistingFilesAreReplaced) {
   ASSERT_EQ(extract({Entry("tallowin.exe", std::string(5000, 'o'))}, target936()), 1);
   ASSERT_EQ(extract({Entry("tallowin.exe", "new")}, target936() + "\\"), 1);
-  EXPECT_EQ(contents(target_ + L"\\tallowin.exe"), "new");
+  EXPECT_EQ(readBytes(target_ + L"\\tallowin.exe"), "new");
 }
 
 TEST_F(ZipControl, ANameThatClimbsOutFailsWithNothingWritten) {
@@ -147,7 +131,7 @@ TEST_F(ZipControl, TheEmbeddedPayloadExtractsWithItsEntriesAndTimes) {
     EXPECT_EQ(modifiedTicks(target_ + L"\\" + name), stamp);
   }
   EXPECT_TRUE(isDirectory(target_ + L"\\Plugin"));
-  EXPECT_EQ(contents(target_ + L"\\tallowin.exe").substr(0, 2), "MZ");
+  EXPECT_EQ(readBytes(target_ + L"\\tallowin.exe").substr(0, 2), "MZ");
 }
 
 }  // namespace
