@@ -9,6 +9,7 @@
 
 #include "platform/services.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ namespace platform {
 class ComObject {
  public:
   explicit ComObject(const VARIANT& owned) : value_(owned) {}  // takes over what `owned` holds
-  ~ComObject() { VariantClear(&value_); }
+  ~ComObject() { win32::sys::VariantClear(&value_); }
   ComObject(const ComObject&) = delete;
   ComObject& operator=(const ComObject&) = delete;
 
@@ -48,31 +49,31 @@ HRESULT invoke(IDispatch* object, const Text& member, WORD flags, VARIANT* argum
   if (hr == DISP_E_EXCEPTION) {
     // Nobody is shown the object's account of its failure, but its texts are ours to free.
     if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
-    SysFreeString(exception.bstrSource);
-    SysFreeString(exception.bstrDescription);
-    SysFreeString(exception.bstrHelpFile);
+    win32::sys::SysFreeString(exception.bstrSource);
+    win32::sys::SysFreeString(exception.bstrDescription);
+    win32::sys::SysFreeString(exception.bstrHelpFile);
   }
   return hr;
 }
 
 }  // namespace
 
-void coInitialize() { CoInitialize(nullptr); }
+void coInitialize() { win32::sys::CoInitialize(nullptr); }
 
-void coUninitialize() { CoUninitialize(); }
+void coUninitialize() { win32::sys::CoUninitialize(); }
 
 ComRef createComObject(const Text& progId) {
   std::wstring wide;
   if (progId.empty() || !win32::wideFrom936Exact(progId, wide)) return nullptr;
   CLSID clsid;
-  if (FAILED(CLSIDFromProgID(wide.c_str(), &clsid))) return nullptr;
+  if (FAILED(win32::sys::CLSIDFromProgID(wide.c_str(), &clsid))) return nullptr;
   IDispatch* object = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object))) ||
+  if (FAILED(win32::sys::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object))) ||
       !object) {
     return nullptr;
   }
   VARIANT held;
-  VariantInit(&held);
+  win32::sys::VariantInit(&held);
   held.vt = VT_DISPATCH;
   held.pdispVal = object;
   return std::make_shared<ComObject>(held);
@@ -83,18 +84,18 @@ ComRef callComMethod(const ComRef& object, const Text& method, const Text& argum
   std::wstring wide;
   if (!target || !win32::wideFrom936Exact(argument, wide)) return nullptr;
   VARIANT passed;
-  VariantInit(&passed);
+  win32::sys::VariantInit(&passed);
   passed.vt = VT_BSTR;
-  passed.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  passed.bstrVal = win32::sys::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
   if (!passed.bstrVal) return nullptr;
   VARIANT answer;
-  VariantInit(&answer);
+  win32::sys::VariantInit(&answer);
   // Both flags, as a late-bound caller gives them: some objects expose a method as a property.
   const HRESULT hr = invoke(target, method, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &passed, 1, answer);
-  VariantClear(&passed);
+  win32::sys::VariantClear(&passed);
   if (FAILED(hr) || answer.vt == VT_EMPTY || answer.vt == VT_NULL ||
       (answer.vt == VT_DISPATCH && answer.pdispVal == nullptr)) {
-    VariantClear(&answer);
+    win32::sys::VariantClear(&answer);
     return nullptr;
   }
   return std::make_shared<ComObject>(answer);
@@ -105,17 +106,17 @@ double readComProperty(const ComRef& object, const Text& property, bool* ok) {
   IDispatch* target = dispatchOf(object);
   if (!target) return 0.0;
   VARIANT value;
-  VariantInit(&value);
+  win32::sys::VariantInit(&value);
   VARIANT number;
-  VariantInit(&number);
+  win32::sys::VariantInit(&number);
   double result = 0.0;
   if (SUCCEEDED(invoke(target, property, DISPATCH_PROPERTYGET, nullptr, 0, value)) &&
-      SUCCEEDED(VariantChangeType(&number, &value, 0, VT_R8))) {
+      SUCCEEDED(win32::sys::VariantChangeType(&number, &value, 0, VT_R8))) {
     result = number.dblVal;
     if (ok) *ok = true;
   }
-  VariantClear(&number);
-  VariantClear(&value);
+  win32::sys::VariantClear(&number);
+  win32::sys::VariantClear(&value);
   return result;
 }
 

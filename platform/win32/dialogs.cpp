@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/modal_scope.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform {
 
@@ -30,10 +31,10 @@ Text browseForFolder(const Text& title) {
     // The current dialog: resizable, with its folder edit box and a button for a new folder, which
     // users expect when they pick a place to install into.
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    PIDLIST_ABSOLUTE chosen = win32::sys::SHBrowseForFolderW(&info);
     if (chosen) {
-      hasPath = SHGetPathFromIDListW(chosen, path) != FALSE && path[0] != L'\0';
-      CoTaskMemFree(chosen);
+      hasPath = win32::sys::SHGetPathFromIDListW(chosen, path) != FALSE && path[0] != L'\0';
+      win32::sys::CoTaskMemFree(chosen);
     }
   }
   // The answer is a text of the installer's own code page, whatever the system's: a folder whose

@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform {
 
@@ -30,8 +31,8 @@ std::wstring knownFolder(REFKNOWNFOLDERID id) {
   // folder is answered whether or not it exists at the moment.
   PWSTR path = nullptr;
   std::wstring result;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
-  CoTaskMemFree(path);
+  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
+  win32::sys::CoTaskMemFree(path);
   return result;
 }
 

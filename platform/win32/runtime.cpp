@@ -12,6 +12,7 @@
 
 #include "platform/form.h"
 #include "platform/win32/gdiplus_api.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform::win32 {
 
@@ -39,7 +40,7 @@ void runExitRoutinesAndCleanUp() {
   // GDI+ after the window that drew with it, OLE last: the exit routines and the clean-up may
   // still release objects of either.
   gdip::shutDown();
-  if (oleUp) OleUninitialize();
+  if (oleUp) sys::OleUninitialize();
   oleUp = false;
 }
 
@@ -55,7 +56,7 @@ void guardAgainstRuntimeFailures() {
 }
 
 void initialiseOle() {
-  if (!oleUp) oleUp = SUCCEEDED(OleInitialize(nullptr));
+  if (!oleUp) oleUp = SUCCEEDED(sys::OleInitialize(nullptr));
 }
 
 void internalFailure() { runtimeFailure(L"内部错误 (internal error)"); }

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "platform/win32/com_ptr.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ bool createShortcut(const Text& linkPath, const Text& target) {
   link += L".lnk";
   // COM is up on the window's thread for the whole run (the runtime's OleInitialize).
   win32::ComPtr<IShellLinkW> shellLink;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+  if (FAILED(win32::sys::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               shellLink.receiveVoid()))) {
     return false;
   }
