@@ -50,7 +50,7 @@ add_library(tallowin_platform_win32 STATIC
 )
 target_include_directories(tallowin_platform_win32 PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable tallowin_zip
-  ole32 uuid advapi32 user32 gdi32)
+  uuid advapi32 user32 gdi32)
 
 # The installer's code is built without exceptions: it reports failures as values, and what the
 # standard library would throw ends in the runtime's failure box (platform/win32/no_exceptions.cpp,

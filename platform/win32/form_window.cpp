@@ -67,6 +67,7 @@ FormWindow::~FormWindow() {
 }
 
 bool FormWindow::create() {
+  renderer_.prepare(model_->tmpl());
   registerWindowClass(&FormWindow::windowProc);
   const ui::WindowSpec& w = model_->tmpl().window;
   // Centred on the primary screen, whatever place the template stores.

@@ -9,15 +9,30 @@ Api loaded;
 bool tried = false;
 bool ready = false;
 ULONG_PTR token = 0;
+// GDI+ may be started from the thread that decodes the window's pictures ahead of its drawing.
+SRWLOCK startLock = SRWLOCK_INIT;
+
+const Api* start();
 }  // namespace
 
 void shutDown() {
+  AcquireSRWLockExclusive(&startLock);
   if (ready && token) loaded.GdiplusShutdown(token);
   ready = false;
   token = 0;
+  ReleaseSRWLockExclusive(&startLock);
 }
 
 const Api* api() {
+  AcquireSRWLockExclusive(&startLock);
+  const Api* answer = start();
+  ReleaseSRWLockExclusive(&startLock);
+  return answer;
+}
+
+namespace {
+
+const Api* start() {
   if (tried) return ready ? &loaded : nullptr;
   tried = true;
   HMODULE module = systemLibrary(L"gdiplus.dll");
@@ -47,5 +62,7 @@ const Api* api() {
   ready = true;
   return &loaded;
 }
+
+}  // namespace
 
 }  // namespace platform::win32::gdip

@@ -66,7 +66,7 @@ struct Api {
 #undef TALLOWIN_GDIP_MEMBER
 };
 
-// GDI+ started on first use; nullptr when the system lacks it.
+// GDI+ started on first use, from whichever thread comes first; nullptr when the system lacks it.
 const Api* api();
 
 // Shuts GDI+ down for good. The runtime calls it at the very end, once every window, bitmap and

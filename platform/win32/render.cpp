@@ -9,6 +9,7 @@
 #include "platform/ui/png.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/gdiplus_api.h"
+#include "platform/win32/com_shell.h"
 
 namespace platform::win32 {
 
@@ -65,7 +66,34 @@ namespace {
 struct Image {
   GpBitmap* bitmap = nullptr;
   int width = 0, height = 0;
+  // The premultiplied pixels that `bitmap` draws from when they were decoded here, top-down rows
+  // of 0xAARRGGBB; the bitmap goes before they do.
+  std::vector<std::uint32_t> pixels;
 };
+
+// Straight-alpha pixels premultiplied where they lie, as GDI+ converts them for drawing.
+void premultiply(std::vector<std::uint32_t>& argb) {
+  for (std::uint32_t& p : argb) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    const std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+    p = a << 24 | r << 16 | g << 8 | b;
+  }
+}
+
+// Pixels decoded and premultiplied here, handed to the image with a bitmap that draws from them.
+// False, with the image left empty, when GDI+ cannot make the bitmap.
+bool adoptPixels(const Api& g, std::vector<std::uint32_t> pixels, int width, int height, Image& image) {
+  image.pixels = std::move(pixels);
+  if (g.GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                  reinterpret_cast<BYTE*>(image.pixels.data()), &image.bitmap) != Ok) {
+    image = Image{};
+    return false;
+  }
+  image.width = width;
+  image.height = height;
+  return true;
+}
 
 // A fully decoded, premultiplied copy of an image, so that no stream must outlive it and drawing
 // needs no conversion.
@@ -88,25 +116,9 @@ GpBitmap* decodedCopy(const Api& g, GpBitmap* source) {
   return copy;
 }
 
-// A decoded copy of pixels decoded here (straight alpha), made as from any other image.
-GpBitmap* bitmapFromPixels(const Api& g, ui::DecodedImage& decoded) {
-  GpBitmap* wrapped = nullptr;
-  GpBitmap* copy = nullptr;
-  if (g.GdipCreateBitmapFromScan0(decoded.width, decoded.height, decoded.width * 4, PixelFormat32bppARGB,
-                                  reinterpret_cast<BYTE*>(decoded.argb.data()), &wrapped) == Ok) {
-    copy = decodedCopy(g, wrapped);
-    g.GdipDisposeImage(wrapped);
-  }
-  decoded.argb = {};
-  return copy;
-}
-
-GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
+// A decoded copy of a file that only the system decodes.
+GpBitmap* bitmapFromSystemDecoder(const Api& g, const Bytes& bytes) {
   if (bytes.empty()) return nullptr;
-  // The skin's plain PNG files are decoded here: the system's codecs would cost the window's
-  // start their own start-up. Any other file goes to the system's decoder.
-  ui::DecodedImage plain;
-  if (ui::decodePlainPng(bytes, plain)) return bitmapFromPixels(g, plain);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (!memory) return nullptr;
   if (void* p = GlobalLock(memory)) {
@@ -114,7 +126,7 @@ GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
     GlobalUnlock(memory);
   }
   IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+  if (FAILED(sys::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
     GlobalFree(memory);
     return nullptr;
   }
@@ -128,19 +140,43 @@ GpBitmap* bitmapFromBytes(const Api& g, const Bytes& bytes) {
   return copy;
 }
 
-void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
+// A PNG file decoded here into premultiplied pixels: the skin's plain files, whose decoding by the
+// system's codecs would cost the window's start their own start-up. False for any other file.
+// Touches no GDI+, so that any thread may decode.
+bool decodeHere(const Bytes& bytes, ui::DecodedImage& decoded) {
+  if (!ui::decodePlainPng(bytes, decoded)) return false;
+  premultiply(decoded.argb);
+  return true;
+}
+
+// Any picture file: decoded here where it can be, else by the system.
+void loadFile(const Api& g, const Bytes& bytes, Image& image) {
   ui::DecodedImage decoded;
-  if (ui::looksLikeIcon(bytes) && ui::decodeIcon(bytes, want, decoded)) {
-    image.bitmap = decoded.png.empty() ? bitmapFromPixels(g, decoded) : bitmapFromBytes(g, decoded.png);
-  } else {
-    image.bitmap = bitmapFromBytes(g, bytes);
+  if (decodeHere(bytes, decoded)) {
+    adoptPixels(g, std::move(decoded.argb), decoded.width, decoded.height, image);
+    return;
   }
+  image.bitmap = bitmapFromSystemDecoder(g, bytes);
   if (image.bitmap) {
     UINT w = 0, h = 0;
     g.GdipGetImageWidth(image.bitmap, &w);
     g.GdipGetImageHeight(image.bitmap, &h);
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
+  }
+}
+
+void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
+  ui::DecodedImage decoded;
+  if (ui::looksLikeIcon(bytes) && ui::decodeIcon(bytes, want, decoded)) {
+    if (!decoded.png.empty()) {
+      loadFile(g, decoded.png, image);
+    } else {
+      premultiply(decoded.argb);
+      adoptPixels(g, std::move(decoded.argb), decoded.width, decoded.height, image);
+    }
+  } else {
+    loadFile(g, bytes, image);
   }
 }
 
@@ -181,7 +217,25 @@ ARGB argbOf(const ui::Rgb& c, std::uint8_t alpha = 255) {
 
 struct Renderer::Cache {
   std::function<Bytes(const std::string&)> source;
-  std::map<std::string, Image> pictures;
+  // While the window is being made, a worker thread may get its first drawing ready
+  // (Renderer::prepare): it decodes pictures, then uses GDI+ until it hands GDI+ over to the
+  // drawing thread, which waits for that before its own first use; decoding goes on after. So
+  // GDI+ and everything made with it (bitmaps, fonts, the sized copies) belong to one thread at a
+  // time. The lock guards the slots' states and the hand-over; a picture is decoded once, by
+  // whichever thread comes to it first, and the other waits for it.
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+  bool handedOver = true;  // false while the worker may use GDI+
+  struct Slot {
+    Image image;
+    enum State {
+      Waiting,  // nothing done yet
+      Busy,     // a thread is decoding it or making its bitmap
+      Decoded,  // its premultiplied pixels are in image.pixels, without a bitmap yet
+      Done,     // image is what the picture is (no bitmap: no such picture); it changes no more
+    } state = Waiting;
+  };
+  std::map<std::string, Slot> pictures;  // a slot once made stays where it is
   struct UserImage {
     Bytes bytes;
     Image image;
@@ -198,8 +252,8 @@ struct Renderer::Cache {
     const Api* g = api();
     if (!g) return;
     for (auto& [key, bitmap] : sized) g->GdipDisposeImage(bitmap);
-    for (auto& [name, image] : pictures) {
-      if (image.bitmap) g->GdipDisposeImage(image.bitmap);
+    for (auto& [name, slot] : pictures) {
+      if (slot.image.bitmap) g->GdipDisposeImage(slot.image.bitmap);
     }
     for (auto& [index, user] : userImages) {
       if (user.image.bitmap) g->GdipDisposeImage(user.image.bitmap);
@@ -210,15 +264,53 @@ struct Renderer::Cache {
     }
   }
 
+  // The skin's picture of that file name, or nullptr when there is none. By the thread that has
+  // GDI+.
   const Image* picture(const Api& g, const std::string& name) {
     if (name.empty()) return nullptr;
-    auto it = pictures.find(name);
-    if (it == pictures.end()) {
-      Image image;
-      loadImage(g, source(name), 0, image);
-      it = pictures.emplace(name, std::move(image)).first;
+    AcquireSRWLockExclusive(&lock);
+    Slot& slot = pictures[name];
+    while (slot.state == Slot::Busy) SleepConditionVariableSRW(&changed, &lock, INFINITE, 0);
+    const Slot::State state = slot.state;
+    if (state != Slot::Done) {
+      slot.state = Slot::Busy;
+      ReleaseSRWLockExclusive(&lock);
+      if (state == Slot::Waiting) {
+        loadFile(g, source(name), slot.image);
+      } else {
+        const int width = slot.image.width, height = slot.image.height;
+        std::vector<std::uint32_t> pixels = std::move(slot.image.pixels);
+        slot.image = Image{};
+        adoptPixels(g, std::move(pixels), width, height, slot.image);
+      }
+      AcquireSRWLockExclusive(&lock);
+      slot.state = Slot::Done;
+      WakeAllConditionVariable(&changed);
     }
-    return it->second.bitmap ? &it->second : nullptr;
+    ReleaseSRWLockExclusive(&lock);
+    return slot.image.bitmap ? &slot.image : nullptr;
+  }
+
+  // Decodes the picture of that file name into its slot unless another thread has come to it
+  // already; touches no GDI+. A picture that is not decoded here is left as it was.
+  void decodeAhead(const std::string& name) {
+    AcquireSRWLockExclusive(&lock);
+    Slot& slot = pictures[name];
+    const bool mine = slot.state == Slot::Waiting;
+    if (mine) slot.state = Slot::Busy;
+    ReleaseSRWLockExclusive(&lock);
+    if (!mine) return;
+    ui::DecodedImage decoded;
+    const bool ok = decodeHere(source(name), decoded);
+    AcquireSRWLockExclusive(&lock);
+    if (ok) {
+      slot.image.pixels = std::move(decoded.argb);
+      slot.image.width = decoded.width;
+      slot.image.height = decoded.height;
+    }
+    slot.state = ok ? Slot::Decoded : Slot::Waiting;
+    WakeAllConditionVariable(&changed);
+    ReleaseSRWLockExclusive(&lock);
   }
 
   const Image* userImage(const Api& g, int index, const Bytes& bytes, int want) {
@@ -234,6 +326,20 @@ struct Renderer::Cache {
     loadImage(g, bytes, want, user.image);
     it = userImages.emplace(index, std::move(user)).first;
     return it->second.image.bitmap ? &it->second.image : nullptr;
+  }
+
+  // Returns once the worker has handed GDI+ over: from then on it is this thread's.
+  void awaitHandOver() {
+    AcquireSRWLockExclusive(&lock);
+    while (!handedOver) SleepConditionVariableSRW(&changed, &lock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&lock);
+  }
+
+  void handOver() {
+    AcquireSRWLockExclusive(&lock);
+    handedOver = true;
+    WakeAllConditionVariable(&changed);
+    ReleaseSRWLockExclusive(&lock);
   }
 
   void forgetSized(const Api& g, GpBitmap* source) {
@@ -311,7 +417,102 @@ Renderer::Renderer(std::function<Bytes(const std::string&)> picture) : cache_(st
   cache_->source = std::move(picture);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (worker_) {
+    WaitForSingleObject(worker_, INFINITE);
+    CloseHandle(worker_);
+  }
+}
+
+namespace {
+
+// What the worker does: decodes the pictures that the window's first drawing shows, in about the
+// order it comes to them, the skin's first; starts GDI+, looks up the template's fonts and makes
+// those pictures' bitmaps at the sizes the template draws them; hands GDI+ over; then decodes
+// every other picture.
+struct Preload {
+  struct Picture {
+    std::string name;
+    int width = 0, height = 0;  // 0: as it is
+    bool frame = false;
+  };
+  Renderer::Cache* cache;
+  std::vector<Picture> firstLook;
+  std::vector<std::string> others;
+  std::vector<ui::FontSpec> fonts;
+
+  void add(const ui::ControlSpec& c, const std::string& role, int width = 0, int height = 0, bool frame = false) {
+    if (auto it = c.pictures.find(role); it != c.pictures.end()) firstLook.push_back({it->second, width, height, frame});
+  }
+};
+
+DWORD WINAPI preloadMain(void* p) {
+  std::unique_ptr<Preload> job(static_cast<Preload*>(p));
+  for (const Preload::Picture& picture : job->firstLook) job->cache->decodeAhead(picture.name);
+  if (const Api* g = api()) {
+    for (const ui::FontSpec& f : job->fonts) job->cache->font(*g, f);
+    for (const Preload::Picture& picture : job->firstLook) {
+      const Image* img = job->cache->picture(*g, picture.name);
+      if (img && picture.width > 0 && picture.height > 0) {
+        job->cache->atSize(*g, *img, picture.width, picture.height, picture.frame);
+      }
+    }
+  }
+  job->cache->handOver();
+  for (const std::string& name : job->others) job->cache->decodeAhead(name);
+  return 0;
+}
+
+}  // namespace
+
+void Renderer::prepare(const ui::FormTemplate& t) {
+  if (worker_) return;
+  auto job = std::make_unique<Preload>();
+  job->cache = cache_.get();
+  for (const ui::ControlSpec& c : t.controls) {
+    if (c.kind != ui::Kind::WindowSkin) continue;
+    job->add(c, "background");
+    for (const ui::CaptionButton& b : c.captionButtons) job->add(c, b.role + "_normal", b.width, b.height);
+  }
+  // As Painter::control draws them; siblings listed first lie on top, so come last.
+  for (auto c = t.controls.rbegin(); c != t.controls.rend(); ++c) {
+    switch (c->kind) {
+      case ui::Kind::ShapeFrame:
+      case ui::Kind::PictureBox:
+        job->add(*c, "picture", c->width, c->height);
+        break;
+      case ui::Kind::Button:
+        job->add(*c, "normal", c->width, c->height);
+        break;
+      case ui::Kind::EditBox:
+        job->add(*c, "frame", c->width, c->height, true);
+        break;
+      case ui::Kind::ProgressBar:
+        job->add(*c, "track", c->width, c->height);
+        break;
+      case ui::Kind::CheckBox:
+        job->add(*c, "on");
+        job->add(*c, "off");
+        break;
+      default:
+        break;
+    }
+  }
+  for (const ui::ControlSpec& c : t.controls) {
+    for (const auto& [role, name] : c.pictures) job->others.push_back(name);
+  }
+  job->fonts.push_back(t.defaultFont);
+  for (const ui::ControlSpec& c : t.controls) {
+    if (c.font) job->fonts.push_back(*c.font);
+  }
+  cache_->handedOver = false;
+  worker_ = CreateThread(nullptr, 0, &preloadMain, job.get(), 0, nullptr);
+  if (worker_) {
+    job.release();
+  } else {
+    cache_->handedOver = true;
+  }
+}
 
 // ---- Drawing -------------------------------------------------------------------------------------
 
@@ -332,6 +533,7 @@ struct Painter {
   const ui::FormModel& form;
   GpFont* defaultFont;
   ui::Rect area;  // the part of the window being drawn; nothing outside it changes
+  bool backgroundInPlace = false;  // the skin's background already fills the area
 
   // Draws the picture stretched over `r`, only where it meets `within` and the area: a one-to-one
   // copy from the picture at r's size, so that the pixels are the same whatever part is drawn.
@@ -558,7 +760,9 @@ struct Painter {
     const int s = form.skin();
     if (s == ui::FormModel::kNone) return;
     const ui::ControlSpec& spec = *form.control(s).spec;
-    image(picture(spec, "background"), ui::Rect{0, 0, form.tmpl().window.width, form.tmpl().window.height});
+    if (!backgroundInPlace) {
+      image(picture(spec, "background"), ui::Rect{0, 0, form.tmpl().window.width, form.tmpl().window.height});
+    }
     for (std::size_t i = 0; i < spec.captionButtons.size(); ++i) {
       const ui::CaptionButton& b = spec.captionButtons[i];
       const int at = static_cast<int>(i);
@@ -584,15 +788,19 @@ ui::Rect Renderer::extent(const ui::FormModel& form, int index) {
 }
 
 bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Rect* damage) {
+  cache_->awaitHandOver();
   const Api* g = api();
   if (!g || !surface.pixels()) return false;
   const ui::Rect whole{0, 0, surface.width(), surface.height()};
   const ui::Rect area = damage ? intersection(*damage, whole) : whole;
   if (empty(area)) return true;
-  // The area is transparent to begin with: all zeros, which is what clearing to transparent black
-  // through GDI+ writes, at a small part of its cost under Wine.
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    std::fill_n(surface.pixels() + static_cast<std::size_t>(y) * surface.width() + area.left, area.width, 0u);
+  const bool backgroundInPlace = copyBackground(*g, form, surface, area);
+  if (!backgroundInPlace) {
+    // The area is transparent to begin with: all zeros, which is what clearing to transparent
+    // black through GDI+ writes, at a small part of its cost under Wine.
+    for (int y = area.top; y < area.top + area.height; ++y) {
+      std::fill_n(surface.pixels() + static_cast<std::size_t>(y) * surface.width() + area.left, area.width, 0u);
+    }
   }
   GpBitmap* target = nullptr;
   if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
@@ -611,7 +819,8 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Re
   g->GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
   // Grey-scale anti-aliasing: ClearType fringes look wrong on a translucent surface.
   g->GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAliasGridFit);
-  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont), area};
+  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont), area,
+                  backgroundInPlace};
   painter.skin();
   painter.children(-1);
   g->GdipDeleteGraphics(graphics);
@@ -620,7 +829,27 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Re
   return true;
 }
 
+bool Renderer::copyBackground(const Api& g, const ui::FormModel& form, Surface& surface, const ui::Rect& area) {
+  const int s = form.skin();
+  if (s == ui::FormModel::kNone) return false;
+  const ui::ControlSpec& spec = *form.control(s).spec;
+  const auto name = spec.pictures.find("background");
+  if (name == spec.pictures.end()) return false;
+  const Image* img = cache_->picture(g, name->second);
+  if (!img || img->width != surface.width() || img->height != surface.height() ||
+      img->width != form.tmpl().window.width || img->height != form.tmpl().window.height) {
+    return false;
+  }
+  if (img->pixels.empty()) return false;
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * surface.width() + area.left;
+    std::copy_n(img->pixels.data() + row, area.width, surface.pixels() + row);
+  }
+  return true;
+}
+
 bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r) {
+  cache_->awaitHandOver();
   const Api* g = api();
   if (!g) return false;
   const Image* img = cache_->picture(*g, name);

@@ -14,6 +14,10 @@
 
 namespace platform::win32 {
 
+namespace gdip {
+struct Api;
+}  // namespace gdip
+
 // A top-down 32-bit DIB section with a memory DC, the surface that UpdateLayeredWindow takes.
 class Surface {
  public:
@@ -46,6 +50,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Starts getting the window's first drawing ready on a worker thread while the window is being
+  // made: the template's pictures decoded, GDI+ started, the fonts looked up and the pictures that
+  // drawing shows made at the sizes the template gives them. Drawing first waits for the worker
+  // to be done with GDI+; pictures it decodes after that are waited for only when drawn. Without
+  // a thread, everything is done as it is first drawn, as it would be anyway. Call at most once,
+  // before the first drawing.
+  void prepare(const ui::FormTemplate& t);
+
   // Draws the window as the model holds it into the surface: all of it, or only the `damage`
   // rectangle (window coordinates), leaving the rest of the surface as the last drawing left it.
   // The pixels are the same either way. False when GDI+ is not available or the
@@ -66,7 +78,14 @@ class Renderer {
   struct Cache;  // pictures, decoded images and fonts, kept for the window's life
 
  private:
+  // The skin's background is the window's first layer: over a cleared area, drawing it one to one
+  // leaves exactly its own premultiplied pixels, so they are copied into the area instead, at a
+  // small part of the cost of drawing them under Wine. False, with nothing written, when the
+  // window has no background picture decoded here at the window's own size.
+  bool copyBackground(const gdip::Api& g, const ui::FormModel& form, Surface& surface, const ui::Rect& area);
+
   std::unique_ptr<Cache> cache_;
+  HANDLE worker_ = nullptr;  // the thread that prepare started; joined before the cache goes
 };
 
 }  // namespace platform::win32

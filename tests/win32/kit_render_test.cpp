@@ -14,6 +14,9 @@
 #include "platform/form.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/render.h"
+#include "platform/win32/resources.h"
+#include "platform/ui/form_model.h"
+#include "platform/ui/template.h"
 
 namespace {
 
@@ -180,6 +183,33 @@ TEST_F(KitRenderTest, APartialRedrawLeavesTheSamePixelsAsAWholeOne) {
   platform::writeProperty(进度条EX1, prop::kProgressPosition, 0);
   platform::writeProperty(进度, prop::kLabelText, "安装进度: 0 %");
   platform::writeProperty(提示, prop::kLabelText, "准备中。。。");
+}
+
+// Two renderers of the real template, one that got the first drawing ready on its worker thread
+// (decoded pictures, fonts, sized copies) and one that loads everything as it draws: drawn at once,
+// while the worker may still be busy, every page comes out the same, pixel for pixel.
+TEST(RendererPreparation, APreparedRendererDrawsWhatOneThatLoadsAsItDrawsDraws) {
+  namespace ui = platform::ui;
+  using platform::win32::Renderer;
+  using platform::win32::Surface;
+  auto source = [](const std::string& name) { return platform::win32::resourceBytes(name); };
+  for (ControlName page : {页面1, 页面2, 页面3}) {
+    ui::FormModel preparedModel(ui::windowTemplate()), plainModel(ui::windowTemplate());
+    Renderer prepared(source), plain(source);
+    prepared.prepare(preparedModel.tmpl());
+    for (ui::FormModel* model : {&preparedModel, &plainModel}) {
+      model->set(model->find(page), prop::kFrameShown, 1);
+    }
+    Surface a, b;
+    ASSERT_TRUE(a.resize(900, 562));
+    ASSERT_TRUE(b.resize(900, 562));
+    ASSERT_TRUE(prepared.compose(preparedModel, a));
+    ASSERT_TRUE(plain.compose(plainModel, b));
+    int differing = 0;
+    for (int i = 0; i < 900 * 562; ++i) differing += a.pixels()[i] != b.pixels()[i];
+    EXPECT_EQ(differing, 0) << page;
+    EXPECT_NE(a.pixel(40, 300), 0u) << page;  // the skin is there at all
+  }
 }
 
 }  // namespace
