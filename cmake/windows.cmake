@@ -57,10 +57,12 @@ target_link_libraries(tallowin_platform_win32 PUBLIC tallowin_platform_portable 
 # linked into the installer's program only). With it go the standard library's prebuilt text
 # templates, which throw (platform/win32/implicit_templates.h), and the locks around
 # function-local statics, which the exception runtime brings: the installer runs its code on the
-# window's thread only. The 32-bit build leaves out the unwind tables as well, which only
-# exceptions read there (32-bit Windows unwinds its own exceptions along the frame chain); 64-bit
-# Windows needs them for every function. The Windows tests link the same libraries, so they test
-# the code as the installer runs it. And it is built for size, every function and datum in a
+# window's thread, but for the worker that gets the window's first drawing ready
+# (platform/win32/render.cpp), on whose path no function-local static is initialised at run time.
+# The 32-bit build leaves out the unwind tables as well, which only exceptions read there (32-bit
+# Windows unwinds its own exceptions along the frame chain); 64-bit Windows needs them for every
+# function. The Windows tests link the same libraries, so they test the code as the installer runs
+# it. And it is built for size, every function and datum in a
 # section of its own, so that the linker drops whatever nothing uses (the GUIDs of -luuid among them).
 set(TALLOWIN_LEAN_C -Os -ffunction-sections -fdata-sections)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -69,6 +69,7 @@ FormWindow::~FormWindow() {
 bool FormWindow::create() {
   renderer_.prepare(model_->tmpl());
   registerWindowClass(&FormWindow::windowProc);
+  renderer_.windowClassReady();
   const ui::WindowSpec& w = model_->tmpl().window;
   // Centred on the primary screen, whatever place the template stores.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;

@@ -226,6 +226,7 @@ struct Renderer::Cache {
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
   bool handedOver = true;  // false while the worker may use GDI+
+  bool gdiplusAllowed = true;  // false until the worker may start GDI+
   struct Slot {
     Image image;
     enum State {
@@ -332,6 +333,20 @@ struct Renderer::Cache {
   void awaitHandOver() {
     AcquireSRWLockExclusive(&lock);
     while (!handedOver) SleepConditionVariableSRW(&changed, &lock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&lock);
+  }
+
+  // Lets the worker go on from decoding to GDI+.
+  void allowGdiplus() {
+    AcquireSRWLockExclusive(&lock);
+    gdiplusAllowed = true;
+    WakeAllConditionVariable(&changed);
+    ReleaseSRWLockExclusive(&lock);
+  }
+
+  void awaitGdiplusAllowed() {
+    AcquireSRWLockExclusive(&lock);
+    while (!gdiplusAllowed) SleepConditionVariableSRW(&changed, &lock, INFINITE, 0);
     ReleaseSRWLockExclusive(&lock);
   }
 
@@ -449,6 +464,7 @@ struct Preload {
 DWORD WINAPI preloadMain(void* p) {
   std::unique_ptr<Preload> job(static_cast<Preload*>(p));
   for (const Preload::Picture& picture : job->firstLook) job->cache->decodeAhead(picture.name);
+  job->cache->awaitGdiplusAllowed();
   if (const Api* g = api()) {
     for (const ui::FontSpec& f : job->fonts) job->cache->font(*g, f);
     for (const Preload::Picture& picture : job->firstLook) {
@@ -464,6 +480,8 @@ DWORD WINAPI preloadMain(void* p) {
 }
 
 }  // namespace
+
+void Renderer::windowClassReady() { cache_->allowGdiplus(); }
 
 void Renderer::prepare(const ui::FormTemplate& t) {
   if (worker_) return;
@@ -506,11 +524,13 @@ void Renderer::prepare(const ui::FormTemplate& t) {
     if (c.font) job->fonts.push_back(*c.font);
   }
   cache_->handedOver = false;
+  cache_->gdiplusAllowed = false;
   worker_ = CreateThread(nullptr, 0, &preloadMain, job.get(), 0, nullptr);
   if (worker_) {
     job.release();
   } else {
     cache_->handedOver = true;
+    cache_->gdiplusAllowed = true;
   }
 }
 
@@ -788,6 +808,7 @@ ui::Rect Renderer::extent(const ui::FormModel& form, int index) {
 }
 
 bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Rect* damage) {
+  cache_->allowGdiplus();
   cache_->awaitHandOver();
   const Api* g = api();
   if (!g || !surface.pixels()) return false;
@@ -849,6 +870,7 @@ bool Renderer::copyBackground(const Api& g, const ui::FormModel& form, Surface& 
 }
 
 bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r) {
+  cache_->allowGdiplus();
   cache_->awaitHandOver();
   const Api* g = api();
   if (!g) return false;

@@ -58,6 +58,11 @@ class Renderer {
   // before the first drawing.
   void prepare(const ui::FormTemplate& t);
 
+  // Tells the worker that the window's class is registered: only then does it start GDI+ and look
+  // fonts up, which under Wine take the same locks as the process's first window call and would
+  // hold the window's own start back. The first drawing tells it as well.
+  void windowClassReady();
+
   // Draws the window as the model holds it into the surface: all of it, or only the `damage`
   // rectangle (window coordinates), leaving the rest of the surface as the last drawing left it.
   // The pixels are the same either way. False when GDI+ is not available or the
