@@ -153,4 +153,14 @@ bool decodePlainPng(const Bytes& png, DecodedImage& out) {
   return true;
 }
 
+void premultiplyAlpha(std::vector<std::uint32_t>& argb) {
+  for (std::uint32_t& p : argb) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255, g = (((p >> 8) & 0xFF) * a + 127) / 255,
+                        b = ((p & 0xFF) * a + 127) / 255;
+    p = a << 24 | r << 16 | g << 8 | b;
+  }
+}
+
 }  // namespace platform::ui

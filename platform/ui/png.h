@@ -18,4 +18,9 @@ namespace platform::ui {
 // pieces): the caller then hands the file to the system's decoder, which answers as it always did.
 bool decodePlainPng(const Bytes& png, DecodedImage& out);
 
+// Turns straight-alpha 0xAARRGGBB pixels into premultiplied ones where they lie, each colour
+// times alpha / 255 rounded down, as GDI+ converts pixels for drawing: premultiplied here, a
+// picture draws exactly as GDI+'s own conversion of it would.
+void premultiplyAlpha(std::vector<std::uint32_t>& argb);
+
 }  // namespace platform::ui

@@ -71,16 +71,6 @@ struct Image {
   std::vector<std::uint32_t> pixels;
 };
 
-// Straight-alpha pixels premultiplied where they lie, as GDI+ converts them for drawing.
-void premultiply(std::vector<std::uint32_t>& argb) {
-  for (std::uint32_t& p : argb) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255) continue;
-    const std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-    p = a << 24 | r << 16 | g << 8 | b;
-  }
-}
-
 // Pixels decoded and premultiplied here, handed to the image with a bitmap that draws from them.
 // False, with the image left empty, when GDI+ cannot make the bitmap.
 bool adoptPixels(const Api& g, std::vector<std::uint32_t> pixels, int width, int height, Image& image) {
@@ -145,7 +135,7 @@ GpBitmap* bitmapFromSystemDecoder(const Api& g, const Bytes& bytes) {
 // Touches no GDI+, so that any thread may decode.
 bool decodeHere(const Bytes& bytes, ui::DecodedImage& decoded) {
   if (!ui::decodePlainPng(bytes, decoded)) return false;
-  premultiply(decoded.argb);
+  ui::premultiplyAlpha(decoded.argb);
   return true;
 }
 
@@ -172,7 +162,7 @@ void loadImage(const Api& g, const Bytes& bytes, int want, Image& image) {
     if (!decoded.png.empty()) {
       loadFile(g, decoded.png, image);
     } else {
-      premultiply(decoded.argb);
+      ui::premultiplyAlpha(decoded.argb);
       adoptPixels(g, std::move(decoded.argb), decoded.width, decoded.height, image);
     }
   } else {
@@ -553,7 +543,6 @@ struct Painter {
   const ui::FormModel& form;
   GpFont* defaultFont;
   ui::Rect area;  // the part of the window being drawn; nothing outside it changes
-  bool backgroundInPlace = false;  // the skin's background already fills the area
 
   // Draws the picture stretched over `r`, only where it meets `within` and the area: a one-to-one
   // copy from the picture at r's size, so that the pixels are the same whatever part is drawn.
@@ -780,9 +769,7 @@ struct Painter {
     const int s = form.skin();
     if (s == ui::FormModel::kNone) return;
     const ui::ControlSpec& spec = *form.control(s).spec;
-    if (!backgroundInPlace) {
-      image(picture(spec, "background"), ui::Rect{0, 0, form.tmpl().window.width, form.tmpl().window.height});
-    }
+    image(picture(spec, "background"), ui::Rect{0, 0, form.tmpl().window.width, form.tmpl().window.height});
     for (std::size_t i = 0; i < spec.captionButtons.size(); ++i) {
       const ui::CaptionButton& b = spec.captionButtons[i];
       const int at = static_cast<int>(i);
@@ -815,13 +802,10 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Re
   const ui::Rect whole{0, 0, surface.width(), surface.height()};
   const ui::Rect area = damage ? intersection(*damage, whole) : whole;
   if (empty(area)) return true;
-  const bool backgroundInPlace = copyBackground(*g, form, surface, area);
-  if (!backgroundInPlace) {
-    // The area is transparent to begin with: all zeros, which is what clearing to transparent
-    // black through GDI+ writes, at a small part of its cost under Wine.
-    for (int y = area.top; y < area.top + area.height; ++y) {
-      std::fill_n(surface.pixels() + static_cast<std::size_t>(y) * surface.width() + area.left, area.width, 0u);
-    }
+  // The area is transparent to begin with: all zeros, which is what clearing to transparent black
+  // through GDI+ writes, at a small part of its cost under Wine.
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    std::fill_n(surface.pixels() + static_cast<std::size_t>(y) * surface.width() + area.left, area.width, 0u);
   }
   GpBitmap* target = nullptr;
   if (g->GdipCreateBitmapFromScan0(surface.width(), surface.height(), surface.width() * 4, PixelFormat32bppPARGB,
@@ -840,32 +824,12 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Re
   g->GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
   // Grey-scale anti-aliasing: ClearType fringes look wrong on a translucent surface.
   g->GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAliasGridFit);
-  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont), area,
-                  backgroundInPlace};
+  Painter painter{*g, graphics, cache_.get(), form, cache_->font(*g, form.tmpl().defaultFont), area};
   painter.skin();
   painter.children(-1);
   g->GdipDeleteGraphics(graphics);
   g->GdipDisposeImage(target);
   GdiFlush();
-  return true;
-}
-
-bool Renderer::copyBackground(const Api& g, const ui::FormModel& form, Surface& surface, const ui::Rect& area) {
-  const int s = form.skin();
-  if (s == ui::FormModel::kNone) return false;
-  const ui::ControlSpec& spec = *form.control(s).spec;
-  const auto name = spec.pictures.find("background");
-  if (name == spec.pictures.end()) return false;
-  const Image* img = cache_->picture(g, name->second);
-  if (!img || img->width != surface.width() || img->height != surface.height() ||
-      img->width != form.tmpl().window.width || img->height != form.tmpl().window.height) {
-    return false;
-  }
-  if (img->pixels.empty()) return false;
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * surface.width() + area.left;
-    std::copy_n(img->pixels.data() + row, area.width, surface.pixels() + row);
-  }
   return true;
 }
 

@@ -14,10 +14,6 @@
 
 namespace platform::win32 {
 
-namespace gdip {
-struct Api;
-}  // namespace gdip
-
 // A top-down 32-bit DIB section with a memory DC, the surface that UpdateLayeredWindow takes.
 class Surface {
  public:
@@ -83,12 +79,6 @@ class Renderer {
   struct Cache;  // pictures, decoded images and fonts, kept for the window's life
 
  private:
-  // The skin's background is the window's first layer: over a cleared area, drawing it one to one
-  // leaves exactly its own premultiplied pixels, so they are copied into the area instead, at a
-  // small part of the cost of drawing them under Wine. False, with nothing written, when the
-  // window has no background picture decoded here at the window's own size.
-  bool copyBackground(const gdip::Api& g, const ui::FormModel& form, Surface& surface, const ui::Rect& area);
-
   std::unique_ptr<Cache> cache_;
   HANDLE worker_ = nullptr;  // the thread that prepare started; joined before the cache goes
 };

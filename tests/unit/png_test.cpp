@@ -187,4 +187,24 @@ TEST(PlainPng, FilesForTheSystemsDecoderAreRefused) {
   }
 }
 
+// Premultiplied as GDI+ converts pixels: each colour times alpha / 255, rounded to nearest.
+TEST(PremultiplyAlpha, RoundsEachColourToTheNearestStep) {
+  struct Case {
+    std::uint32_t straight, premultiplied;
+  };
+  const Case cases[] = {
+      {0xFF102030u, 0xFF102030u},  // opaque: as it is
+      {0x00FFFFFFu, 0x00000000u},  // fully transparent: nothing left
+      {0x80FF8000u, 0x80804000u},  // 255*128/255 = 128, 128*128/255 = 64.25
+      {0x01808080u, 0x01010101u},  // 128/255 = 0.50: rounds up
+      {0x047F7F7Fu, 0x04020202u},  // 508/255 = 1.99
+      {0x04C0C0C0u, 0x04030303u},  // 768/255 = 3.01
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels{c.straight};
+    platform::ui::premultiplyAlpha(pixels);
+    EXPECT_EQ(pixels[0], c.premultiplied) << std::hex << c.straight;
+  }
+}
+
 }  // namespace

@@ -47,8 +47,10 @@ Fn gdiplusFunction(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(platform::win32::systemLibrary(L"gdiplus.dll"), name)));
 }
 
-// The picture as GDI+ decodes it from the file: straight 0xAARRGGBB, top-down rows.
-bool systemDecoded(const Bytes& png, int& width, int& height, std::vector<std::uint32_t>& argb) {
+// The picture as GDI+ decodes it from the file, top-down rows of 0xAARRGGBB: straight, or
+// premultiplied as GDI+ makes it when it draws the picture into a premultiplied bitmap.
+bool systemDecoded(const Bytes& png, int& width, int& height, std::vector<std::uint32_t>& argb,
+                   bool premultiplied = false) {
   const Api* g = api();
   const auto lockBits = gdiplusFunction<decltype(&DllExports::GdipBitmapLockBits)>("GdipBitmapLockBits");
   const auto unlockBits = gdiplusFunction<decltype(&DllExports::GdipBitmapUnlockBits)>("GdipBitmapUnlockBits");
@@ -67,8 +69,21 @@ bool systemDecoded(const Bytes& png, int& width, int& height, std::vector<std::u
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     const GpRect all{0, 0, width, height};
+    if (premultiplied) {
+      GpBitmap* drawn = nullptr;
+      GpGraphics* graphics = nullptr;
+      if (g->GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, &drawn) == Ok &&
+          g->GdipGetImageGraphicsContext(drawn, &graphics) == Ok) {
+        g->GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
+        g->GdipDrawImageRectI(graphics, bitmap, 0, 0, width, height);
+        g->GdipDeleteGraphics(graphics);
+      }
+      g->GdipDisposeImage(bitmap);
+      bitmap = drawn;
+    }
     BitmapData data{};
-    if (lockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data) == Ok) {
+    if (bitmap && lockBits(bitmap, &all, ImageLockModeRead, premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB,
+                           &data) == Ok) {
       argb.resize(static_cast<std::size_t>(width) * height);
       for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(data.Scan0) +
@@ -78,7 +93,7 @@ bool systemDecoded(const Bytes& png, int& width, int& height, std::vector<std::u
       unlockBits(bitmap, &data);
       read = true;
     }
-    g->GdipDisposeImage(bitmap);
+    if (bitmap) g->GdipDisposeImage(bitmap);
   }
   stream->Release();
   return read;
@@ -100,6 +115,25 @@ TEST(SkinPictures, DecodedHereAsTheSystemDecodesThem) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < system.size(); ++i) differing += ours.argb[i] != system[i];
     EXPECT_EQ(differing, 0u) << shown << ": pixels that differ from the system's decoding";
+  }
+}
+
+// The window draws the pictures from pixels premultiplied here: they must be the ones GDI+ itself
+// draws of the file, or every translucent edge would come out a shade off.
+TEST(SkinPictures, PremultipliedHereAsGdiplusPremultipliesThem) {
+  for (const std::wstring& name : pictureResources()) {
+    const std::string shown(name.begin(), name.end());
+    const Bytes png = resource(name);
+    platform::ui::DecodedImage ours;
+    ASSERT_TRUE(platform::ui::decodePlainPng(png, ours)) << shown;
+    platform::ui::premultiplyAlpha(ours.argb);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> system;
+    ASSERT_TRUE(systemDecoded(png, width, height, system, true)) << shown;
+    ASSERT_EQ(ours.argb.size(), system.size()) << shown;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < system.size(); ++i) differing += ours.argb[i] != system[i];
+    EXPECT_EQ(differing, 0u) << shown << ": pixels premultiplied otherwise than GDI+ does";
   }
 }
 
