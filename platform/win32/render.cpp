@@ -423,9 +423,11 @@ Renderer::Renderer(std::function<Bytes(const std::string&)> picture) : cache_(st
 }
 
 Renderer::~Renderer() {
-  if (worker_) {
-    WaitForSingleObject(worker_, INFINITE);
-    CloseHandle(worker_);
+  for (HANDLE thread : {worker_, decoder_}) {
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
   }
 }
 
@@ -466,6 +468,20 @@ DWORD WINAPI preloadMain(void* p) {
   }
   job->cache->handOver();
   for (const std::string& name : job->others) job->cache->decodeAhead(name);
+  return 0;
+}
+
+// A second thread that shares the decoding of the first drawing's pictures with the worker, each
+// taking the next that nobody has taken: the skin's background alone takes as long as all the
+// rest together.
+struct SharedDecoding {
+  Renderer::Cache* cache;
+  std::vector<std::string> names;
+};
+
+DWORD WINAPI sharedDecodingMain(void* p) {
+  std::unique_ptr<SharedDecoding> job(static_cast<SharedDecoding*>(p));
+  for (const std::string& name : job->names) job->cache->decodeAhead(name);
   return 0;
 }
 
@@ -513,15 +529,20 @@ void Renderer::prepare(const ui::FormTemplate& t) {
   for (const ui::ControlSpec& c : t.controls) {
     if (c.font) job->fonts.push_back(*c.font);
   }
+  auto shared = std::make_unique<SharedDecoding>();
+  shared->cache = cache_.get();
+  for (const Preload::Picture& picture : job->firstLook) shared->names.push_back(picture.name);
   cache_->handedOver = false;
   cache_->gdiplusAllowed = false;
   worker_ = CreateThread(nullptr, 0, &preloadMain, job.get(), 0, nullptr);
-  if (worker_) {
-    job.release();
-  } else {
+  if (!worker_) {
     cache_->handedOver = true;
     cache_->gdiplusAllowed = true;
+    return;
   }
+  job.release();
+  decoder_ = CreateThread(nullptr, 0, &sharedDecodingMain, shared.get(), 0, nullptr);
+  if (decoder_) shared.release();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------------

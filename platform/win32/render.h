@@ -80,7 +80,9 @@ class Renderer {
 
  private:
   std::unique_ptr<Cache> cache_;
-  HANDLE worker_ = nullptr;  // the thread that prepare started; joined before the cache goes
+  // The threads that prepare started, joined before the cache goes.
+  HANDLE worker_ = nullptr;
+  HANDLE decoder_ = nullptr;
 };
 
 }  // namespace platform::win32
