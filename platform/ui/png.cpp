@@ -29,7 +29,7 @@ bool harmless(const std::uint8_t* type) {
          isType(type, "pHYs");
 }
 
-// The Paeth predictor of the PNG specification.
+// The Paeth predictor of the PNG format.
 std::uint8_t paeth(int a, int b, int c) {
   const int p = a + b - c;
   const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
