@@ -208,14 +208,15 @@ ARGB argbOf(const ui::Rgb& c, std::uint8_t alpha = 255) {
 struct Renderer::Cache {
   std::function<Bytes(const std::string&)> source;
   // While the window is being made, a worker thread may get its first drawing ready
-  // (Renderer::prepare): it decodes pictures, then uses GDI+ until it hands GDI+ over to the
-  // drawing thread, which waits for that before its own first use; decoding goes on after. So
+  // (Renderer::prepare): it decodes pictures, then uses GDI+ until the drawing thread asks for it
+  // and it hands GDI+ over, at the latest once its work with GDI+ is done; decoding goes on after. So
   // GDI+ and everything made with it (bitmaps, fonts, the sized copies) belong to one thread at a
   // time. The lock guards the slots' states and the hand-over; a picture is decoded once, by
   // whichever thread comes to it first, and the other waits for it.
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
   bool handedOver = true;  // false while the worker may use GDI+
+  bool handOverWanted = false;  // the drawing thread is waiting for GDI+
   bool gdiplusAllowed = true;  // false until the worker may start GDI+
   struct Slot {
     Image image;
@@ -319,11 +320,23 @@ struct Renderer::Cache {
     return it->second.image.bitmap ? &it->second.image : nullptr;
   }
 
-  // Returns once the worker has handed GDI+ over: from then on it is this thread's.
-  void awaitHandOver() {
+  // Asks the worker for GDI+ and returns once it has handed it over, which it does as soon as it
+  // has finished what it is doing: from then on GDI+ is this thread's, and what the worker left
+  // undone is done as it is drawn.
+  void takeGdiplus() {
     AcquireSRWLockExclusive(&lock);
+    handOverWanted = true;
+    gdiplusAllowed = true;
+    WakeAllConditionVariable(&changed);
     while (!handedOver) SleepConditionVariableSRW(&changed, &lock, INFINITE, 0);
     ReleaseSRWLockExclusive(&lock);
+  }
+
+  bool gdiplusWanted() {
+    AcquireSRWLockExclusive(&lock);
+    const bool wanted = handOverWanted;
+    ReleaseSRWLockExclusive(&lock);
+    return wanted;
   }
 
   // Lets the worker go on from decoding to GDI+.
@@ -433,10 +446,10 @@ Renderer::~Renderer() {
 
 namespace {
 
-// What the worker does: decodes the pictures that the window's first drawing shows, in about the
-// order it comes to them, the skin's first; starts GDI+, looks up the template's fonts and makes
-// those pictures' bitmaps at the sizes the template draws them; hands GDI+ over; then decodes
-// every other picture.
+// What the worker does: decodes the pictures that the window's first drawing shows, the skin's
+// first, then the controls' in the template's order; starts GDI+, looks up the template's fonts
+// and makes those pictures' bitmaps at the sizes the template draws them, until the drawing thread
+// asks for GDI+; hands GDI+ over; then decodes every other picture.
 struct Preload {
   struct Picture {
     std::string name;
@@ -457,9 +470,14 @@ DWORD WINAPI preloadMain(void* p) {
   std::unique_ptr<Preload> job(static_cast<Preload*>(p));
   for (const Preload::Picture& picture : job->firstLook) job->cache->decodeAhead(picture.name);
   job->cache->awaitGdiplusAllowed();
-  if (const Api* g = api()) {
-    for (const ui::FontSpec& f : job->fonts) job->cache->font(*g, f);
+  Renderer::Cache& cache = *job->cache;
+  if (const Api* g = cache.gdiplusWanted() ? nullptr : api()) {
+    for (const ui::FontSpec& f : job->fonts) {
+      if (cache.gdiplusWanted()) break;
+      cache.font(*g, f);
+    }
     for (const Preload::Picture& picture : job->firstLook) {
+      if (cache.gdiplusWanted()) break;
       const Image* img = job->cache->picture(*g, picture.name);
       if (img && picture.width > 0 && picture.height > 0) {
         job->cache->atSize(*g, *img, picture.width, picture.height, picture.frame);
@@ -498,8 +516,8 @@ void Renderer::prepare(const ui::FormTemplate& t) {
     job->add(c, "background");
     for (const ui::CaptionButton& b : c.captionButtons) job->add(c, b.role + "_normal", b.width, b.height);
   }
-  // As Painter::control draws them; siblings listed first lie on top, so come last.
-  for (auto c = t.controls.rbegin(); c != t.controls.rend(); ++c) {
+  // In the template's order, which lists the first page before the others.
+  for (auto c = t.controls.begin(); c != t.controls.end(); ++c) {
     switch (c->kind) {
       case ui::Kind::ShapeFrame:
       case ui::Kind::PictureBox:
@@ -816,8 +834,7 @@ ui::Rect Renderer::extent(const ui::FormModel& form, int index) {
 }
 
 bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Rect* damage) {
-  cache_->allowGdiplus();
-  cache_->awaitHandOver();
+  cache_->takeGdiplus();
   const Api* g = api();
   if (!g || !surface.pixels()) return false;
   const ui::Rect whole{0, 0, surface.width(), surface.height()};
@@ -855,8 +872,7 @@ bool Renderer::compose(const ui::FormModel& form, Surface& surface, const ui::Re
 }
 
 bool Renderer::drawFrame(HDC dc, const std::string& name, const RECT& r) {
-  cache_->allowGdiplus();
-  cache_->awaitHandOver();
+  cache_->takeGdiplus();
   const Api* g = api();
   if (!g) return false;
   const Image* img = cache_->picture(*g, name);

@@ -48,10 +48,11 @@ class Renderer {
 
   // Starts getting the window's first drawing ready on a worker thread while the window is being
   // made: the template's pictures decoded, GDI+ started, the fonts looked up and the pictures that
-  // drawing shows made at the sizes the template gives them. Drawing first waits for the worker
-  // to be done with GDI+; pictures it decodes after that are waited for only when drawn. Without
-  // a thread, everything is done as it is first drawn, as it would be anyway. Call at most once,
-  // before the first drawing.
+  // drawing shows made at the sizes the template gives them. Drawing first takes GDI+ back from the
+  // worker, which hands it over as soon as it has finished the step it is on; what it left undone
+  // is done as it is drawn, and pictures it decodes after that are waited for only when drawn.
+  // Without a thread, everything is done as it is first drawn, as it would be anyway. Call at most
+  // once, before the first drawing.
   void prepare(const ui::FormTemplate& t);
 
   // Tells the worker that the window's class is registered: only then does it start GDI+ and look
