@@ -468,9 +468,9 @@ struct Preload {
 
 DWORD WINAPI preloadMain(void* p) {
   std::unique_ptr<Preload> job(static_cast<Preload*>(p));
-  for (const Preload::Picture& picture : job->firstLook) job->cache->decodeAhead(picture.name);
-  job->cache->awaitGdiplusAllowed();
   Renderer::Cache& cache = *job->cache;
+  for (const Preload::Picture& picture : job->firstLook) cache.decodeAhead(picture.name);
+  cache.awaitGdiplusAllowed();
   if (const Api* g = cache.gdiplusWanted() ? nullptr : api()) {
     for (const ui::FontSpec& f : job->fonts) {
       if (cache.gdiplusWanted()) break;
@@ -478,14 +478,14 @@ DWORD WINAPI preloadMain(void* p) {
     }
     for (const Preload::Picture& picture : job->firstLook) {
       if (cache.gdiplusWanted()) break;
-      const Image* img = job->cache->picture(*g, picture.name);
+      const Image* img = cache.picture(*g, picture.name);
       if (img && picture.width > 0 && picture.height > 0) {
-        job->cache->atSize(*g, *img, picture.width, picture.height, picture.frame);
+        cache.atSize(*g, *img, picture.width, picture.height, picture.frame);
       }
     }
   }
-  job->cache->handOver();
-  for (const std::string& name : job->others) job->cache->decodeAhead(name);
+  cache.handOver();
+  for (const std::string& name : job->others) cache.decodeAhead(name);
   return 0;
 }
 
