@@ -37,7 +37,9 @@ if(TALLOWIN_SANITIZE)
 endif()
 
 include(GoogleTest)
-gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
+# Cases of a table are named by their index: their values are structures, which would print as
+# raw bytes (pointers among them) and name a case differently from build to build.
+gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The window template compiler: bad templates refused with their reasons, a good one compiled into
 # tables that read back as it holds.

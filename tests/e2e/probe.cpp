@@ -68,6 +68,9 @@ std::string json(const std::string& s) {
   return out + "\"";
 }
 
+// Without this a string literal would take the bool overload.
+std::string json(const char* s) { return json(std::string(s)); }
+
 std::string json(bool b) { return b ? "true" : "false"; }
 
 std::string json(const RECT& r) {

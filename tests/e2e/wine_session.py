@@ -11,6 +11,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -172,13 +173,15 @@ class WineSession:
 
     # ---- acting ----
 
-    def start(self, exe, *args):
+    def start(self, exe, *args, winedebug=None):
         """Starts a Windows program; answers its Popen, whose output goes to files (a pipe could be
-        held open by a process that the program starts)."""
+        held open by a process that the program starts). winedebug: Wine's debug channels for this
+        program, in place of the session's silence."""
         self.started = getattr(self, "started", 0) + 1
         out = open(os.path.join(self.dir, "out-%d.txt" % self.started), "w+b")
         err = open(os.path.join(self.dir, "err-%d.txt" % self.started), "w+b")
-        p = subprocess.Popen([WINE, exe, *args], env=self.env, stdout=out, stderr=err)
+        env = self.env if winedebug is None else dict(self.env, WINEDEBUG=winedebug)
+        p = subprocess.Popen([WINE, exe, *args], env=env, stdout=out, stderr=err)
         p.out_file, p.err_file = out, err
         self.processes.append(p)
         return p
@@ -193,9 +196,9 @@ class WineSession:
             texts.append(f.read().decode("utf-8", "replace"))
         return tuple(texts)
 
-    def run(self, exe, *args, timeout=60):
+    def run(self, exe, *args, timeout=60, winedebug=None):
         """Runs a program to its end; on a time-out answers code None with what it wrote so far."""
-        p = self.start(exe, *args)
+        p = self.start(exe, *args, winedebug=winedebug)
         try:
             p.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -205,12 +208,24 @@ class WineSession:
         return p.returncode, out, err
 
     def probe(self, probe_exe, *args, timeout=60):
-        """Runs the probe; answers its JSON answer (with "error" on failure)."""
-        code, out, err = self.run(probe_exe, *args, timeout=timeout)
-        lines = [l for l in out.splitlines() if l.startswith("{")]
-        if not lines:
-            return {"error": "probe said nothing (exit %d): %s" % (code, err.strip()[-400:])}
-        return json.loads(lines[-1])
+        """Runs the probe; answers its JSON answer (with "error" on failure). Wine's errors stay on
+        for it, so that a probe that could not run says why. A run that answered nothing at all is
+        tried again, twice: on a machine loaded by many Wine worlds at once, a program now and then
+        ends before its first line, and the probe is the test's eyes, not what is under test. Each
+        such run is told on standard error and in probe-retries.log of the work folder."""
+        failures = []
+        for _ in range(3):
+            code, out, err = self.run(probe_exe, *args, timeout=timeout, winedebug="fixme-all")
+            lines = [l for l in out.splitlines() if l.startswith("{")]
+            if lines:
+                return json.loads(lines[-1])
+            failures.append("probe %s said nothing (exit %s): %s" % (" ".join(args), code, err.strip()[-400:]))
+            sys.stderr.write("[%s] %s\n" % (self.name, failures[-1]))
+            with open(os.path.join(self.work_root, "probe-retries.log"), "a") as log:
+                log.write("%s [%s] %s\n" % (time.strftime("%H:%M:%S"), self.name, failures[-1]))
+            if code is None:
+                break  # a probe that hangs would hang again
+        return {"error": "; ".join(failures)}
 
     def windows_path(self, unix_path):
         """The Windows path of a file in this prefix's drive C."""
