@@ -97,6 +97,11 @@ class WineSession:
                 shutil.copy2(os.path.join(template, reg), path)
         self._start_display()
         self.env = _base_env(self.home, self.prefix, self.display, self.locale)
+        # A server that stays for the whole session: by default it ends a few seconds after the
+        # prefix's last program, and a program that starts just then can connect to a server
+        # on its way out and die without a word.
+        subprocess.run([WINESERVER, "-p"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60, check=False)
         # Wine's own services start with the first program of a prefix and inherit its output;
         # starting them here, quietly, keeps them off the pipes and the clock of the tests.
         subprocess.run([WINE, "wineboot"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
