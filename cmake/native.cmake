@@ -18,9 +18,25 @@ endif()
 find_package(GTest REQUIRED)
 enable_testing()
 
-add_library(tallowin_platform_double STATIC tests/double/platform_double.cpp)
+# The double answers with what the installer really carries and converts with the real code page:
+# the removal script's template as the build wraps it, and code page 936's table.
+set(double_out ${CMAKE_BINARY_DIR}/double)
+file(MAKE_DIRECTORY ${double_out})
+add_custom_command(OUTPUT ${double_out}/BATCH.rec
+  COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/resources/make_record.py --gbk-from-utf8
+          ${CMAKE_SOURCE_DIR}/resources/window/speed_template.txt ${double_out}/BATCH.rec
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/make_record.py ${CMAKE_SOURCE_DIR}/resources/window/speed_template.txt
+  COMMENT "Wrapping the batch template for the double")
+add_custom_command(OUTPUT ${double_out}/code_page_936.cpp
+  COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/double/make_code_page_936.py ${double_out}/code_page_936.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/double/make_code_page_936.py
+  COMMENT "Tabling code page 936 for the double")
+add_custom_target(double_records DEPENDS ${double_out}/BATCH.rec)
+add_library(tallowin_platform_double STATIC tests/double/platform_double.cpp ${double_out}/code_page_936.cpp)
 target_include_directories(tallowin_platform_double PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tallowin_platform_double PUBLIC tallowin_platform_portable)
+target_compile_definitions(tallowin_platform_double PRIVATE TALLOWIN_BATCH_RECORD="${double_out}/BATCH.rec")
+add_dependencies(tallowin_platform_double double_records)
 
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${unit_tests} tests/zip/zip_writer.cpp)

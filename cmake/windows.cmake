@@ -45,6 +45,7 @@ add_library(tallowin_platform_win32 STATIC
   platform/win32/sound.cpp
   platform/win32/syslib.cpp
   platform/win32/system.cpp
+  platform/win32/system_paths.cpp
   platform/win32/zip_destination.cpp
   platform/win32/zip_extract.cpp
 )

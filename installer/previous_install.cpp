@@ -4,7 +4,6 @@
 #include "installer/directories.h"
 #include "installer/install_state.h"
 #include "installer/progress.h"
-#include "installer/paths.h"
 #include "installer/removal_safety.h"
 #include "platform/form.h"
 #include "platform/services.h"
@@ -35,22 +34,20 @@ void checkPreviousInstall() {
 }
 
 Text removalScript(const Text& batchTemplate, const Text& directory, const Text& scriptPath) {
-  return platform::replaceTexts(batchTemplate, {{"根目录", platform::replaceText(directory, "%", "%%")},
-                                                {"执行文件名", platform::replaceText(scriptPath, "%", "%%")}});
+  return platform::replaceTexts(batchTemplate, {{"根目录", directory}, {"执行文件名", scriptPath}});
 }
 
 void removePreviousInstall(Text& directory) {
   if (!directoryExists(directory)) return;
   if (!platform::endsWithBackslash(directory)) directory += '\\';
-  // The script deletes a whole tree with administrator rights: only an ordinary folder of its own,
-  // spelled with nothing that could close the quotes or start another command.
-  if (!isRemovableDirectory(directory)) return;
-  // No temp folder: the script's path would be relative to whatever folder is current.
   const Text temp = tempDirectory();
-  if (!isAbsolutePath(temp)) return;
+  RemovalNames names;
+  // The script deletes a whole tree with administrator rights: only an installation of ours, named
+  // as the command interpreter will read it. A refused removal leaves the folder as it is.
+  if (!judgeRemoval(directory, temp, names)) return;
   const Text scriptPath = temp + "Speed.bat";
   const platform::Bytes batch = platform::embeddedRecord("BATCH");
-  const Text script = removalScript(Text(batch.begin(), batch.end()), directory, scriptPath);
+  const Text script = removalScript(Text(batch.begin(), batch.end()), names.directory, names.scriptPath);
   if (!platform::writeFile(scriptPath, platform::Bytes(script.begin(), script.end()))) return;
   // The outcome is not looked at: what the script could not delete stays, and installing goes on.
   platform::runProgram("\"" + scriptPath + "\"", true, platform::show::kHidden);

@@ -16,15 +16,14 @@ void checkPreviousInstall();
 // Removes the earlier installation's directory with a two-line script, "Speed.bat" in the temp
 // folder, run hidden and waited for: it deletes the whole tree, then itself. Appends a backslash
 // to `directory` unless it ends with one. Writes and runs nothing when the directory does not
-// exist, when it is not a folder that may be removed as a whole (see removal_safety.h), when it
-// holds a character that could end or extend the script's command (a line break, a double
-// quote...), or when the system gives no temp folder; nothing is run when the script cannot be
-// written. Reports nothing.
+// exist, when the removal is refused (see removal_safety.h: only an installation of ours, judged
+// as the system will act on it), or when the script cannot be written. Reports nothing: a refused
+// removal leaves the directory in place and the installation goes on.
 void removePreviousInstall(platform::Text& directory);
 
-// The removal script for a directory (ending with a backslash) and the script's own path: the
-// batch template with both placeholders filled in one pass, each percent sign doubled so that the
-// command interpreter reads the paths literally.
+// The removal script: the batch template with both placeholders filled in one pass, the directory
+// (ending with a backslash) and the script's own path as they come, spelled already as the command
+// interpreter is to read them (see RemovalNames).
 platform::Text removalScript(const platform::Text& batchTemplate, const platform::Text& directory,
                              const platform::Text& scriptPath);
 

@@ -59,11 +59,6 @@ std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer);
 // and CreateDirectoryW creates the levels under the same contract when it does not.
 bool makeSureDirectoryPathExists(const Text& path);
 
-// The path with each of its short (8.3) names, such as "PROGRA~1", spelled out in full as the
-// file system stores it; the path as given when it cannot be (it does not exist, or code page 936
-// cannot spell the long form).
-Text longPathName(const Text& path);
-
 // ---- Files ---------------------------------------------------------------------------------------
 
 // True when a file or directory of that name exists, as FindFirstFileW finds entries (wildcards

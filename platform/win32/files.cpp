@@ -122,19 +122,6 @@ bool fileExists(const Text& path) {
   return true;
 }
 
-Text longPathName(const Text& path) {
-  std::wstring wide;
-  if (path.empty() || !win32::wideFrom936Exact(path, wide)) return path;
-  const DWORD needed = GetLongPathNameW(wide.c_str(), nullptr, 0);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetLongPathNameW(wide.c_str(), full.data(), needed);
-  if (length == 0 || length >= needed) return path;
-  full.resize(length);
-  Text spelled;
-  return win32::text936FromWideExact(full, spelled) ? spelled : path;
-}
-
 bool writeFile(const Text& path, const Bytes& bytes) {
   std::wstring wide;
   if (path.empty() || !win32::wideFrom936Exact(path, wide)) return false;

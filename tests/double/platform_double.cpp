@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/services.h"
 #include "platform/ui/template.h"
@@ -42,9 +45,72 @@ std::optional<int> runToEnd(const std::function<void()>& action) {
 }
 
 Bytes batchTemplate() {
-  // The same 41 bytes that the build packs from resources/window/speed_template.txt.
-  const Text text = "Rd /s /q \"根目录\"\r\nDel /f /q \"执行文件名\"";
-  return Bytes(text.begin(), text.end());
+  std::ifstream file(TALLOWIN_BATCH_RECORD, std::ios::binary);
+  const Bytes record{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const Bytes bytes = platform::bytesOfRecord(record);
+  if (bytes.empty()) throw std::logic_error("no batch template record at " TALLOWIN_BATCH_RECORD);
+  return bytes;
+}
+
+extern const std::uint16_t kCodePage936[][2];
+extern const std::size_t kCodePage936Count;
+
+namespace {
+
+// Both directions of code page 936's two-byte characters, made once.
+struct CodePage936 {
+  std::unordered_map<std::uint16_t, char16_t> toWide;
+  std::unordered_map<char16_t, std::uint16_t> fromWide;
+  CodePage936() {
+    for (std::size_t i = 0; i < kCodePage936Count; ++i) {
+      toWide.emplace(kCodePage936[i][0], static_cast<char16_t>(kCodePage936[i][1]));
+      fromWide.emplace(static_cast<char16_t>(kCodePage936[i][1]), kCodePage936[i][0]);
+    }
+  }
+};
+
+const CodePage936& codePage936() {
+  static const CodePage936 table;
+  return table;
+}
+
+}  // namespace
+
+bool wideFrom936(const Text& text, platform::WidePath& wide) {
+  wide.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      wide += static_cast<char16_t>(c);
+    } else if (c == 0x80) {
+      wide += u'\u20AC';
+    } else {
+      if (i + 1 >= text.size()) return false;
+      const auto& map = codePage936().toWide;
+      auto it = map.find(static_cast<std::uint16_t>((c << 8) | static_cast<unsigned char>(text[++i])));
+      if (it == map.end()) return false;
+      wide += it->second;
+    }
+  }
+  return true;
+}
+
+bool text936From(const platform::WidePath& wide, Text& text) {
+  text.clear();
+  for (char16_t c : wide) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c == u'\u20AC') {
+      text += '\x80';
+    } else {
+      const auto& map = codePage936().fromWide;
+      auto it = map.find(c);
+      if (it == map.end()) return false;
+      text += static_cast<char>(it->second >> 8);
+      text += static_cast<char>(it->second & 0xFF);
+    }
+  }
+  return true;
 }
 
 void Platform::advance(std::int64_t milliseconds) {
@@ -263,11 +329,130 @@ bool makeSureDirectoryPathExists(const Text& path) {
   return true;
 }
 
-Text longPathName(const Text& path) {
-  record("longPathName", path);
-  auto& names = platform().longNames;
-  auto it = names.find(path);
-  return it == names.end() ? path : it->second;
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The double's reading of a path, as GetFullPathNameW and GetLongPathNameW read it: its root and
+// its levels, "." and ".." applied, trailing dots and blanks dropped, double-byte characters
+// stepped over (their second byte may be a backslash's). False for a relative path.
+bool resolveText(const Text& path, Text& resolved) {
+  Text root;
+  std::size_t at = 0;
+  if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2])) {
+    root = path.substr(0, 2);
+    at = 3;
+  } else if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    root = "\\\\";
+    at = 2;
+  } else {
+    return false;
+  }
+  std::vector<Text> levels;
+  Text name;
+  auto endName = [&]() {
+    while (!name.empty() && name != "." && name != ".." && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name == "..") {
+      if (!levels.empty()) levels.pop_back();
+    } else if (!name.empty() && name != ".") {
+      levels.push_back(name);
+    }
+    name.clear();
+  };
+  for (std::size_t i = at; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c >= 0x81 && i + 1 < path.size()) {
+      name += path[i];
+      name += path[++i];
+    } else if (isSeparator(path[i])) {
+      endName();
+    } else {
+      name += path[i];
+    }
+  }
+  endName();
+  resolved = root;
+  for (const Text& level : levels) {
+    resolved += (resolved.back() == '\\' ? "" : "\\") + level;
+    auto it = fake::platform().longNames.find(resolved);
+    if (it != fake::platform().longNames.end()) resolved = it->second;
+  }
+  if (resolved.size() == 2 && resolved[1] == ':') resolved += '\\';
+  return true;
+}
+
+}  // namespace
+
+bool resolveExistingPath(const Text& path, WidePath& resolved) {
+  record("resolveExistingPath", path);
+  fake::Platform& p = platform();
+  resolved.clear();
+  auto scripted = p.resolvedPaths.find(path);
+  if (scripted != p.resolvedPaths.end()) {
+    if (!scripted->second) return false;
+    resolved = *scripted->second;
+    return true;
+  }
+  Text text;
+  if (!resolveText(path, text)) return false;
+  const bool root = text.size() == 3 && text[1] == ':';
+  if (!root && !p.exists(text)) return false;
+  return fake::wideFrom936(text, resolved);
+}
+
+bool finalPath(const WidePath& path, WidePath& final) {
+  record("finalPath");
+  auto& links = platform().finalPaths;
+  auto it = links.find(path);
+  final = it == links.end() ? path : it->second;
+  return true;
+}
+
+bool onLocalDrive(const WidePath& path) {
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t letter = path[0] >= u'a' && path[0] <= u'z' ? static_cast<char16_t>(path[0] - 0x20) : path[0];
+  return letter >= u'A' && letter <= u'Z' && !platform().networkDrives.count(letter);
+}
+
+bool systemFolders(SystemFolders& folders) {
+  record("systemFolders");
+  fake::Platform& p = platform();
+  folders = p.systemFolders;
+  return !p.systemFoldersUnreadable;
+}
+
+bool isFile(const WidePath& path) {
+  Text text;
+  if (platform().unspellableFiles.count(path)) return true;
+  return fake::text936From(path, text) && platform().files.count(text) != 0;
+}
+
+WidePath upperCase(const WidePath& path) {
+  WidePath upper = path;
+  for (char16_t& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+  }
+  return upper;
+}
+
+std::uint32_t consoleCodePage() { return platform().consoleCodePage; }
+
+bool spellInCodePage(const WidePath& path, std::uint32_t codePage, Text& spelled) {
+  if (codePage == 936) return fake::text936From(path, spelled);
+  spelled.clear();
+  for (char16_t c : path) {
+    if (c >= 0x80) return false;
+    spelled += static_cast<char>(c);
+  }
+  return true;
+}
+
+bool shortPath(const WidePath& path, WidePath& shortForm) {
+  auto& forms = platform().shortPaths;
+  auto it = forms.find(path);
+  if (it == forms.end()) return false;
+  shortForm = it->second;
+  return true;
 }
 
 bool fileExists(const Text& path) {

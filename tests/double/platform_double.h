@@ -17,6 +17,7 @@
 #include "platform/form.h"
 #include "platform/services.h"
 #include "platform/system.h"
+#include "platform/system_paths.h"
 #include "platform/text.h"
 #include "platform/ui/event_bindings.h"
 #include "platform/ui/form_model.h"
@@ -76,6 +77,26 @@ struct Platform {
                              "C:\\Program Files", "C:\\Program Files (x86)", "C:\\ProgramData"};
   std::set<Text> readOnlyFiles;             // files that cannot be replaced
   std::map<Text, Text> longNames;           // short (8.3) spellings of paths and their long forms
+  // ---- paths as the system acts on them ----
+  // What the system reaches for a path as given, or std::nullopt when it cannot be resolved. A
+  // path not listed is resolved by the double: "." and ".." applied, the trailing dots and blanks
+  // of a name dropped, the short names of `longNames` spelled out level by level; it must then be
+  // a directory or file on the double's disk. A relative path does not resolve here.
+  std::map<Text, std::optional<platform::WidePath>> resolvedPaths;
+  std::map<platform::WidePath, platform::WidePath> finalPaths;  // where links lead; else a path is its own
+  std::map<platform::WidePath, platform::WidePath> shortPaths;  // short forms; a path not listed has none
+  std::set<char16_t> networkDrives;                              // upper-case letters of network drives
+  std::set<platform::WidePath> unspellableFiles;  // files that code page 936 cannot name, by their UTF-16 path
+  platform::SystemFolders systemFolders{
+      {u"C:\\windows"},
+      {u"C:\\users"},
+      {u"C:\\windows\\system32", u"C:\\Program Files", u"C:\\Program Files (x86)",
+       u"C:\\Program Files\\Common Files", u"C:\\Program Files (x86)\\Common Files", u"C:\\ProgramData",
+       u"C:\\users\\Public", u"C:\\users\\tester", u"C:\\users\\tester\\Desktop",
+       u"C:\\users\\tester\\Documents", u"C:\\users\\tester\\Downloads", u"C:\\users\\tester\\Start Menu",
+       u"C:\\users\\tester\\Temp"}};
+  bool systemFoldersUnreadable = false;     // a folder that every Windows names cannot be read
+  std::uint32_t consoleCodePage = 936;      // 936 spells as code page 936 does; any other, ASCII only
   std::vector<platform::ProcessEntry> processes;
   std::set<std::uint32_t> unkillable;       // processes whose termination is refused
   std::uint32_t ownProcessId = 4242;
@@ -142,7 +163,13 @@ void reset();
 // Runs `action` and answers the exit code when it ends the program, or nothing when it returns.
 std::optional<int> runToEnd(const std::function<void()>& action);
 
-// The removal script's template as the installer carries it (code page 936, 41 bytes).
+// The removal script's template as the installer carries it: the record that the build makes from
+// resources/window/speed_template.txt, unwrapped.
 Bytes batchTemplate();
+
+// Code page 936 as the system converts it, from the real code page's table: false for bytes that
+// are not code page 936, or a character that it cannot spell.
+bool wideFrom936(const Text& text, platform::WidePath& wide);
+bool text936From(const platform::WidePath& wide, Text& text);
 
 }  // namespace fake

@@ -1,5 +1,5 @@
 // An earlier installation: the question and its answers, the removal script's exact bytes, and
-// every directory that the removal refuses to touch.
+// the judgement of what the removal may delete, made on the directory as the system resolves it.
 #include "installer/previous_install.h"
 
 #include "installer/removal_safety.h"
@@ -8,6 +8,7 @@
 namespace {
 
 using installer::checkPreviousInstall;
+using installer::judgeRemoval;
 using installer::installDir;
 using installer::overwriteChosen;
 using installer::removePreviousInstall;
@@ -25,17 +26,31 @@ class PreviousInstallTest : public InstallerTest {
     v.text = directory;
     sys().registry[kAppPath] = v;
   }
-  // An earlier installation's directory on the double's disk, given as the registry holds it.
-  void onDisk(const Text& directory) {
+  // An earlier installation on the double's disk: the directory (as the system names it, no
+  // trailing backslash) with the application's program in it.
+  void onDisk(const Text& directory, const char* program = "tallowin.exe") {
     Text dir = directory;
-    if (platform::endsWithBackslash(dir)) dir.pop_back();
-    sys().directories.insert(dir);
+    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    if (!dir.empty() && dir.back() != ':') sys().directories.insert(dir);
+    sys().files[dir + "\\" + program] = {};
   }
   Text script() {
     auto it = sys().files.find(kScript);
     return it == sys().files.end() ? Text() : Text(it->second.begin(), it->second.end());
   }
   Text box() { return sys().property(installer::路径选择, platform::prop::kEditContent).toText(); }
+  // The directory that the script's first line names, or "refused" when nothing was written or run.
+  std::string removed(const Text& directory) {
+    Text dir = directory;
+    removePreviousInstall(dir);
+    if (callsOf("runProgram").empty()) {
+      EXPECT_TRUE(callsOf("writeFile").empty());
+      return "refused";
+    }
+    const Text text = script();
+    const std::size_t from = text.find('"') + 1;
+    return text.substr(from, text.find('"', from) - from);
+  }
 };
 
 TEST_F(PreviousInstallTest, WithoutARecordedDirectoryNothingIsAsked) {
@@ -100,19 +115,24 @@ TEST_F(PreviousInstallTest, AnyOtherAnswerChangesNothing) {
   EXPECT_TRUE(callsOf("writeFile").empty());
 }
 
-TEST_F(PreviousInstallTest, AGoneDirectoryStillGivesTheStatusAndTheWaitButNoScript) {
-  recordEarlier("D:\\Old");
-  sys().messageBoxAnswers = {platform::mb::kAnswerNo};
-  overwriteChosen = true;
-  checkPreviousInstall();
-  EXPECT_EQ(statusTexts().size(), 1u);
-  EXPECT_EQ(waits(), std::vector<std::int64_t>{500});
-  EXPECT_FALSE(overwriteChosen);
-  EXPECT_TRUE(callsOf("writeFile").empty());
-  EXPECT_TRUE(callsOf("runProgram").empty());
+TEST_F(PreviousInstallTest, AGoneOrRefusedDirectoryStillGivesTheStatusAndTheWaitButNoScript) {
+  for (bool present : {false, true}) {
+    startFresh();
+    recordEarlier("C:\\windows\\Fonts");
+    if (present) onDisk("C:\\windows\\Fonts");
+    sys().messageBoxAnswers = {platform::mb::kAnswerNo};
+    overwriteChosen = true;
+    checkPreviousInstall();
+    EXPECT_EQ(statusTexts().size(), 1u);
+    EXPECT_EQ(waits(), std::vector<std::int64_t>{500});
+    EXPECT_FALSE(overwriteChosen);
+    EXPECT_TRUE(callsOf("writeFile").empty());
+    EXPECT_TRUE(callsOf("runProgram").empty());
+    EXPECT_TRUE(sys().messageBoxes.size() == 1u) << "a refused removal says nothing more";
+  }
 }
 
-TEST_F(PreviousInstallTest, TheScriptHoldsBothPathsQuotedLiterallyAndFilledInOnePass) {
+TEST_F(PreviousInstallTest, TheScriptIsTheCarriedTemplateWithBothPathsQuotedLiterally) {
   struct Case {
     Text directory, temp, script;
   };
@@ -123,6 +143,8 @@ TEST_F(PreviousInstallTest, TheScriptHoldsBothPathsQuotedLiterallyAndFilledInOne
       {"D:\\执行文件名", "C:\\T\\", "Rd /s /q \"D:\\执行文件名\\\"\r\nDel /f /q \"C:\\T\\Speed.bat\""},
       {"D:\\Old", "C:\\根目录\\", "Rd /s /q \"D:\\Old\\\"\r\nDel /f /q \"C:\\根目录\\Speed.bat\""},
       {"D:\\游戏\\旧版", "C:\\T\\", "Rd /s /q \"D:\\游戏\\旧版\\\"\r\nDel /f /q \"C:\\T\\Speed.bat\""},
+      // On a Chinese console the bytes of a character whose second byte is a backslash's stay.
+      {"D:\\Old\\乗", "C:\\T\\", "Rd /s /q \"D:\\Old\\乗\\\"\r\nDel /f /q \"C:\\T\\Speed.bat\""},
   };
   for (const Case& c : cases) {
     startFresh();
@@ -137,6 +159,8 @@ TEST_F(PreviousInstallTest, TheScriptHoldsBothPathsQuotedLiterallyAndFilledInOne
     EXPECT_EQ(callsOf("runProgram"), std::vector<std::string>{"\"" + path + "\"|wait|mode1"});
     EXPECT_TRUE(platform::endsWithBackslash(directory));
   }
+  // The template that the script is made from is the one the installer carries, byte for byte.
+  EXPECT_EQ(fake::batchTemplate().size(), 41u);
 }
 
 TEST_F(PreviousInstallTest, AScriptThatCannotBeWrittenIsNotRun) {
@@ -149,65 +173,167 @@ TEST_F(PreviousInstallTest, AScriptThatCannotBeWrittenIsNotRun) {
 }
 
 TEST_F(PreviousInstallTest, WithoutATempFolderNothingIsWrittenAnywhere) {
-  for (const Text& temp : {Text(""), Text("Temp\\"), Text("\\Temp\\")}) {
+  for (const Text& temp : {Text(""), Text("Temp\\"), Text("\\Temp\\"), Text("C:\\gone\\")}) {
     startFresh();
     onDisk("D:\\Old");
     sys().specialFolders[platform::folder::kTemp] = temp;
-    Text directory = "D:\\Old";
-    removePreviousInstall(directory);
-    EXPECT_TRUE(callsOf("writeFile").empty()) << temp;
-    EXPECT_TRUE(callsOf("runProgram").empty()) << temp;
+    EXPECT_EQ(removed("D:\\Old"), "refused") << temp;
   }
 }
 
-// Everything the removal refuses: it writes and runs nothing for these, however the directory got
-// into the registry, though each one exists.
-TEST_F(PreviousInstallTest, TheRemovalRefusesRootsSystemFoldersAndUnsafeNames) {
-  const char* refused[] = {
-      "C:\\", "D:\\", "C:", "C:Games", "\\Games", "Games", "Tallowin", "   ", ".\\Tallowin",
-      "C:\\.", "C:\\Games\\..", "C:\\Games\\..\\..\\", "D:\\\\\\", "C:/", "c:\\.\\",
-      "\\\\srv\\share", "\\\\srv\\share\\", "\\\\srv\\share\\x\\..", "\\\\srv", "\\\\?\\C:\\Games", "\\\\.\\C:\\Games",
-      "C:\\Windows", "c:\\WINDOWS\\", "C:\\Windows.", "C:\\Windows \\", "C:\\Windows. .\\", "C:/Windows",
-      "C:\\\\Windows\\\\", "C:\\Games\\..\\Windows", "C:\\windows\\system32", "C:\\windows\\system32\\..",
-      "C:\\Program Files", "C:\\program files\\", "C:\\Program Files (x86)", "C:\\ProgramData",
-      "C:\\users", "C:\\Users\\Tester", "C:\\users\\tester\\Desktop", "C:\\users\\tester\\Documents",
-      "C:\\users\\tester\\Start Menu", "C:\\users\\tester\\Temp", "C:\\users\\tester\\Temp\\..\\",
-      "C:\\Games\\a\"b", "C:\\Games\\x\r\ndel C:\\", "C:\\Games\\x\ny", "C:\\Games\\a|b", "C:\\Games\\a<b",
-      "C:\\Games\\a>b", "C:\\Games\\*", "C:\\Games\\a?b", "C:\\Games\\a:b", "C:\\Games\\\t", "C:\\Games\\...",
-      "C:\\PROGRA~1", "C:\\Games\\SHORT~1",  // short names of protected folders
+// The directory that the removal reaches as the system resolves it, each with the application's
+// program in it, so that only the judgement of the place refuses it.
+TEST_F(PreviousInstallTest, TheRemovalReachesOnlyAnInstallationOfOurs) {
+  struct Case {
+    const char* appPath;
+    const char* disk;     // the directory that the system resolves it to, on the double's disk
+    const char* removed;  // the script's directory, or "refused"
   };
-  for (const char* dir : refused) {
-    startFresh();
-    onDisk(dir);
-    for (const char* end : {"", "\\"}) {
-      sys().longNames[Text("C:\\PROGRA~1") + end] = Text("C:\\Program Files") + end;
-      sys().longNames[Text("C:\\Games\\SHORT~1") + end] = Text("C:\\Windows") + end;
-    }
-    Text directory = dir;
-    removePreviousInstall(directory);
-    EXPECT_TRUE(callsOf("writeFile").empty()) << "[" << dir << "]";
-    EXPECT_TRUE(callsOf("runProgram").empty()) << "[" << dir << "]";
-    EXPECT_FALSE(installer::isRemovableDirectory(dir)) << "[" << dir << "]";
-  }
-  // And these it removes: ordinary folders of their own, below roots and beside special folders.
-  const char* allowed[] = {
-      "D:\\Old",
-      "C:\\Program Files\\Tallowin",
-      "C:\\Program Files (x86)\\Tallowin\\",
-      "C:\\users\\tester\\Desktop\\Tallowin",
-      "C:\\Windows2",
-      "\\\\srv\\share\\Tallowin",
-      "D:\\Games\\..\\Old",
-      "D:\\游戏\\Tallowin",
-      "D:\\\x81|\\Old",  // '|' as a double-byte character's second byte
+  const Case cases[] = {
+      // Roots, relative paths and what no folder's name holds.
+      {"C:\\", "C:\\", "refused"},
+      {"D:\\", "D:\\", "refused"},
+      {"Z:\\", "Z:\\", "refused"},
+      {"C:", "C:\\", "refused"},
+      {"C:Games", "C:\\Games", "refused"},
+      {"\\Games", "C:\\Games", "refused"},
+      {"Games", "C:\\Games", "refused"},
+      {".\\Tallowin", "C:\\Tallowin", "refused"},
+      {"D:\\Games\\..", "D:\\", "refused"},
+      {"D:\\\\\\", "D:\\", "refused"},
+      {"C:\\Games\\a\"b", "C:\\Games\\a\"b", "refused"},
+      {"C:\\Games\\x\r\ndel C:\\", "C:\\Games\\x\r\ndel C:", "refused"},
+      {"C:\\Games\\a|b", "C:\\Games\\a|b", "refused"},
+      // Shares and device paths, the administrative share of the Windows folder among them.
+      {"\\\\srv\\share\\Tallowin", "\\\\srv\\share\\Tallowin", "refused"},
+      {"\\\\localhost\\C$\\Windows", "\\\\localhost\\C$\\Windows", "refused"},
+      {"\\\\?\\C:\\Games", "C:\\Games", "refused"},
+      {"\\\\.\\C:\\Games", "C:\\Games", "refused"},
+      // The Windows folder, anything inside it, however spelled.
+      {"C:\\Windows", "C:\\windows", "refused"},
+      {"c:\\WINDOWS\\", "C:\\windows", "refused"},
+      {"C:\\Windows. .\\", "C:\\windows", "refused"},
+      {"C:\\windows\\Fonts", "C:\\windows\\Fonts", "refused"},
+      {"C:\\windows\\乗..", "C:\\windows\\乗", "refused"},
+      {"C:\\Games\\..\\windows\\Temp", "C:\\windows\\Temp", "refused"},
+      {"C:\\Games\\SHORT~1\\Fonts", "C:\\windows\\Fonts", "refused"},
+      // Folders the system names, and the folders above them.
+      {"C:\\PROGRA~1\\nonexist\\..", "C:\\Program Files", "refused"},
+      {"C:\\Program Files\\Common Files", "C:\\Program Files\\Common Files", "refused"},
+      {"C:\\Program Files (x86)\\Common Files\\", "C:\\Program Files (x86)\\Common Files", "refused"},
+      {"C:\\ProgramData", "C:\\ProgramData", "refused"},
+      {"C:\\users", "C:\\users", "refused"},
+      {"C:\\Users\\Public", "C:\\users\\Public", "refused"},
+      {"C:\\users\\tester", "C:\\users\\tester", "refused"},
+      {"C:\\users\\tester\\Downloads", "C:\\users\\tester\\Downloads", "refused"},
+      {"C:\\users\\tester\\Temp\\..\\Desktop", "C:\\users\\tester\\Desktop", "refused"},
+      {"C:\\users\\someone", "C:\\users\\someone", "refused"},  // a profile the system does not list
+      // Ordinary folders of their own, beside and below the named ones.
+      {"D:\\Old", "D:\\Old", "D:\\Old\\"},
+      {"Z:\\Tallowin", "Z:\\Tallowin", "Z:\\Tallowin\\"},
+      {"D:\\Games\\..\\Old\\.", "D:\\Old", "D:\\Old\\"},
+      {"C:\\PROGRA~1\\Tallowin", "C:\\Program Files\\Tallowin", "C:\\Program Files\\Tallowin\\"},
+      {"C:\\Program Files (x86)\\Tallowin\\", "C:\\Program Files (x86)\\Tallowin", "C:\\Program Files (x86)\\Tallowin\\"},
+      {"C:\\users\\tester\\Desktop\\Tallowin", "C:\\users\\tester\\Desktop\\Tallowin", "C:\\users\\tester\\Desktop\\Tallowin\\"},
+      {"C:\\users\\someone\\Tallowin", "C:\\users\\someone\\Tallowin", "C:\\users\\someone\\Tallowin\\"},
+      {"C:\\Windows2", "C:\\Windows2", "C:\\Windows2\\"},
+      {"D:\\游戏\\Tallowin", "D:\\游戏\\Tallowin", "D:\\游戏\\Tallowin\\"},
+      {"D:\\\x81|\\Old", "D:\\\x81|\\Old", "D:\\\x81|\\Old\\"},  // '|' as a double-byte character's second byte
   };
-  for (const char* dir : allowed) {
+  for (const Case& c : cases) {
     startFresh();
-    onDisk(dir);
-    Text directory = dir;
-    removePreviousInstall(directory);
-    EXPECT_EQ(callsOf("runProgram").size(), 1u) << "[" << dir << "]";
+    sys().longNames["C:\\PROGRA~1"] = "C:\\Program Files";
+    sys().longNames["C:\\Games\\SHORT~1"] = "C:\\windows";
+    onDisk(c.disk);
+    onDisk(c.appPath);  // the text itself exists too, so that only the judgement decides
+    EXPECT_EQ(removed(c.appPath), c.removed) << "[" << c.appPath << "]";
   }
+}
+
+TEST_F(PreviousInstallTest, WhatTheSystemReachesDecidesNotTheText) {
+  using platform::WidePath;
+  struct Case {
+    const char* why;
+    std::function<void(fake::Platform&)> state;
+    const char* removed;
+  };
+  const Case cases[] = {
+      {"an ordinary installation", [](fake::Platform&) {}, "D:\\Old\\"},
+      {"its uninstaller is enough",
+       [](fake::Platform& p) {
+         p.files.erase("D:\\Old\\tallowin.exe");
+         p.files["D:\\Old\\uninstall.exe"] = {};
+       },
+       "D:\\Old\\"},
+      {"no program of ours in it", [](fake::Platform& p) { p.files.erase("D:\\Old\\tallowin.exe"); }, "refused"},
+      {"a folder named like the program",
+       [](fake::Platform& p) {
+         p.files.erase("D:\\Old\\tallowin.exe");
+         p.directories.insert("D:\\Old\\tallowin.exe");
+       },
+       "refused"},
+      {"a level missing", [](fake::Platform& p) { p.resolvedPaths["D:\\Old\\"] = std::nullopt; }, "refused"},
+      {"a link into the Windows folder",
+       [](fake::Platform& p) { p.finalPaths[u"D:\\Old"] = u"C:\\windows\\Temp"; }, "refused"},
+      {"a link to a share", [](fake::Platform& p) { p.finalPaths[u"D:\\Old"] = u"\\\\srv\\share\\Old"; }, "refused"},
+      {"a substituted drive onto the profile",
+       [](fake::Platform& p) { p.finalPaths[u"D:\\Old"] = u"C:\\users\\tester"; }, "refused"},
+      {"a link to another installation",
+       [](fake::Platform& p) { p.finalPaths[u"D:\\Old"] = u"E:\\Games\\Tallowin"; }, "D:\\Old\\"},
+      {"a network drive", [](fake::Platform& p) { p.networkDrives.insert(u'D'); }, "refused"},
+      {"system folders that cannot be read", [](fake::Platform& p) { p.systemFoldersUnreadable = true; }, "refused"},
+      {"a folder named in a script the installer cannot spell, reached by its short name",
+       [](fake::Platform& p) {
+         p.resolvedPaths["D:\\Old\\"] = WidePath(u"C:\\users\\tester\\\uBB38\uC11C");
+         p.systemFolders.named.push_back(u"C:\\users\\tester\\\uBB38\uC11C");
+         p.unspellableFiles.insert(u"C:\\users\\tester\\\uBB38\uC11C\\tallowin.exe");
+       },
+       "refused"},
+      {"a Western console spells no Chinese name, and its short form is used",
+       [](fake::Platform& p) {
+         p.consoleCodePage = 437;
+         p.resolvedPaths["D:\\Old\\"] = WidePath(u"C:\\Old\\\u4E57");
+         p.files["C:\\Old\\乗\\tallowin.exe"] = {};
+         p.shortPaths[u"C:\\Old\\\u4E57"] = u"C:\\Old\\_~~~~PGY";
+       },
+       "C:\\Old\\_~~~~PGY\\"},
+      {"nor one without a short form",
+       [](fake::Platform& p) {
+         p.consoleCodePage = 437;
+         p.resolvedPaths["D:\\Old\\"] = WidePath(u"C:\\Old\\\u4E57");
+         p.files["C:\\Old\\乗\\tallowin.exe"] = {};
+       },
+       "refused"},
+      {"nor a temp folder that it cannot spell or shorten",
+       [](fake::Platform& p) {
+         p.consoleCodePage = 437;
+         p.resolvedPaths["C:\\users\\tester\\Temp\\"] = WidePath(u"C:\\\uD55C\uAD6D\\Temp");
+       },
+       "refused"},
+  };
+  for (const Case& c : cases) {
+    startFresh();
+    onDisk("D:\\Old");
+    c.state(sys());
+    EXPECT_EQ(removed("D:\\Old"), c.removed) << c.why;
+  }
+}
+
+TEST_F(PreviousInstallTest, OnAWesternConsoleBothPathsAreNamedByTheirShortForms) {
+  sys().consoleCodePage = 437;
+  sys().specialFolders[platform::folder::kTemp] = "C:\\临时\\";
+  sys().directories.insert("C:\\临时");
+  onDisk("C:\\Old\\乗");
+  sys().shortPaths[u"C:\\Old\\\u4E57"] = u"C:\\Old\\_~~~~PGY";
+  sys().shortPaths[u"C:\\\u4E34\u65F6"] = u"C:\\__~~~4ND";
+  // Spelled with its trailing dots, as a damaged entry may hold it: the system drops them.
+  sys().directories.insert("C:\\Old\\乗..");
+  Text directory = "C:\\Old\\乗..";
+  removePreviousInstall(directory);
+  const platform::Bytes& written = sys().files["C:\\临时\\Speed.bat"];
+  EXPECT_EQ(Text(written.begin(), written.end()),
+            "Rd /s /q \"C:\\Old\\_~~~~PGY\\\"\r\nDel /f /q \"C:\\__~~~4ND\\Speed.bat\"");
+  EXPECT_EQ(callsOf("runProgram"), std::vector<std::string>{"\"C:\\临时\\Speed.bat\"|wait|mode1"});
 }
 
 }  // namespace

@@ -55,20 +55,6 @@ TEST_F(FilesTest, FileExistsFindsWhatFindFirstFileFinds) {
   EXPECT_FALSE(platform::fileExists(""));
 }
 
-TEST_F(FilesTest, AShortNameIsSpelledOutInFull) {
-  ASSERT_TRUE(CreateDirectoryW((folder.wide() + L"Long Folder Name").c_str(), nullptr));
-  wchar_t shortName[MAX_PATH] = {};
-  ASSERT_GT(GetShortPathNameW((folder.wide() + L"Long Folder Name").c_str(), shortName, MAX_PATH), 0u);
-  Text spelled;
-  ASSERT_TRUE(platform::win32::text936FromWideExact(shortName, spelled));
-  ASSERT_EQ(spelled.find("Long Folder Name"), Text::npos) << spelled;  // really a short name
-  const Text full = platform::longPathName(spelled);
-  EXPECT_EQ(full.substr(full.size() - 16), "Long Folder Name") << full;
-  // What does not exist, or is not code page 936, comes back as given.
-  EXPECT_EQ(platform::longPathName(folder.text() + "NOSUCH~1"), folder.text() + "NOSUCH~1");
-  EXPECT_EQ(platform::longPathName("\x81"), "\x81");
-}
-
 TEST_F(FilesTest, WriteFileCreatesOrTruncatesAndWritesEveryByte) {
   const Text path = folder.text() + "安装包é.zip";
   const std::wstring wide = folder.wide() + L"安装包é.zip";

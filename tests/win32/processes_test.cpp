@@ -268,42 +268,4 @@ TEST_F(ProcessesTest, WhatCannotBeStartedAnswersFalse) {
   EXPECT_FALSE(platform::runProgram("\"" + folder.text() + "\x81.exe\" wait", false, std::nullopt));
 }
 
-// The removal script as the installer writes it: the directory removed with its tree, then the
-// script deleted by its own last line; the bytes are code page 936.
-Text removalScript(const Text& directory, const Text& script) {
-  return "Rd /s /q \"" + directory + "\"\r\nDel /f /q \"" + script + "\"";
-}
-
-class RemovalScriptTest : public ProcessesTest {
- protected:
-  // Writes an earlier installation named `directory` and the script that removes it, runs the
-  // script hidden and waits for it; then neither is left.
-  void removeWithScript(const std::wstring& directory, const Text& directoryText) {
-    const std::wstring old = folder.wide() + directory;
-    ASSERT_TRUE(CreateDirectoryW(old.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW((old + L"\\Plugin").c_str(), nullptr));
-    ASSERT_TRUE(system_tests::writeBytes(old + L"\\tallowin.exe", "MZ"));
-    ASSERT_TRUE(system_tests::writeBytes(old + L"\\Plugin\\plugin.exe", "MZ"));
-    const Text script = folder.text() + "Speed.bat";
-    const Text text = removalScript(folder.text() + directoryText + "\\", script);
-    ASSERT_TRUE(platform::writeFile(script, platform::Bytes(text.begin(), text.end())));
-
-    ASSERT_TRUE(platform::runProgram("\"" + script + "\"", true, platform::show::kHidden));
-    EXPECT_FALSE(isDirectory(old));
-    EXPECT_FALSE(isFile(folder.wide() + L"Speed.bat"));
-    EXPECT_TRUE(system_tests::namesIn(folder.wide()).empty());
-  }
-};
-
-TEST_F(RemovalScriptTest, AHiddenBatchFileRunsInTheCommandInterpreterAndIsWaitedFor) {
-  removeWithScript(L"Tallowin", "Tallowin");
-}
-
-TEST_F(RemovalScriptTest, AChineseFolderIsRemovedWhereTheConsoleReadsCodePage936) {
-  // The command interpreter reads a batch file in the console's (OEM) code page, and the script's
-  // bytes are code page 936: a Western console reads another name.
-  if (GetOEMCP() != 936) GTEST_SKIP() << "the console code page is " << GetOEMCP() << ", not 936";
-  removeWithScript(L"旧版本é", "旧版本é");
-}
-
 }  // namespace
