@@ -17,6 +17,7 @@
 //                                         name, its depth in the tree and whether it is expanded,
 //                                         whether the tree has the focus, the buttons
 //   probe exists PATH                     whether a file or directory exists
+//   probe short-path PATH                 the short (8.3) form of an existing path
 //   probe windows                         every visible top-level window: class and caption
 //   probe processes                       every running process: id, executable name and full path
 //
@@ -335,6 +336,14 @@ int main(int, char**) {
     if (argc < 3) return fail("no path");
     const DWORD attributes = GetFileAttributesW(wide(argv[2]).c_str());
     std::printf("{\"exists\": %s}\n", json(attributes != INVALID_FILE_ATTRIBUTES).c_str());
+    return 0;
+  }
+  if (command == "short-path") {
+    if (argc < 3) return fail("no path");
+    wchar_t shortForm[MAX_PATH * 2] = {};
+    const DWORD n = GetShortPathNameW(wide(argv[2]).c_str(), shortForm, MAX_PATH * 2);
+    if (n == 0 || n >= MAX_PATH * 2) return fail("no short form");
+    std::printf("{\"short\": %s}\n", json(utf8(shortForm)).c_str());
     return 0;
   }
   return fail("unknown command");
