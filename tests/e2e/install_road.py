@@ -50,9 +50,10 @@ def files_under(unix_dir):
 class Installer:
     """One run of the installer in a Wine session, driven as a user drives it."""
 
-    def __init__(self, test, wine):
+    def __init__(self, test, wine, program=INSTALLER):
+        """program: the installer's file, when a test runs it from another place or name."""
         self.test, self.wine = test, wine
-        self.process = wine.start(INSTALLER)
+        self.process = wine.start(program)
         self.window = dialogs.wait_for_window(wine)
         test.assertNotIn("error", self.window)
 
