@@ -101,44 +101,49 @@ if(NOT TALLOWIN_PAYLOAD)
             $<TARGET_FILE:sample_uninstall> $<TARGET_FILE:sample_plugin> ${CMAKE_SOURCE_DIR}/resources/payload)
 endif()
 
+# The Windows tests, and the programs that they and the end-to-end tests start, are built in both
+# Windows builds: the 32-bit build compiles and links the tests with its own code as the product
+# has it (its callbacks' calling convention, its sizes), although this machine cannot run them.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# A DLL of a system name planted beside a test program: it must never load. Its function is
+# exported under its plain name, as the system's own DLL exports it, in the 32-bit build too.
+add_library(planted_dll SHARED tests/win32/planted_dll.c)
+set_target_properties(planted_dll PROPERTIES PREFIX "" OUTPUT_NAME dbghelp
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+target_link_options(planted_dll PRIVATE -static -Wl,--kill-at)
+
+# A program that the process tests start, find and end under names of their choosing.
+add_executable(child_program tests/win32/child_program.c)
+target_link_options(child_program PRIVATE -static -municode)
+set_target_properties(child_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+
+file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
+add_executable(win32_tests ${win32_tests} tests/zip/zip_writer.cpp ${TALLOWIN_RC})
+add_dependencies(win32_tests tallowin_resources planted_dll child_program)
+target_link_libraries(win32_tests PRIVATE
+  -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group
+  minizip_writer gtest gtest_main)
+target_link_options(win32_tests PRIVATE ${TALLOWIN_WIN_LINK})
+set_target_properties(win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+if(NOT TALLOWIN_PAYLOAD)
+  target_compile_definitions(win32_tests PRIVATE TALLOWIN_SAMPLE_PAYLOAD)
+endif()
+
+# What the end-to-end tests read of the installer's windows.
+add_executable(probe tests/e2e/probe.cpp)
+target_link_options(probe PRIVATE -static)
+target_link_libraries(probe PRIVATE shell32)
+
 # This machine runs 64-bit Windows programs only: the x86_64 build is the one that runs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-  # A DLL of a system name planted beside a test program: it must never load.
-  add_library(planted_dll SHARED tests/win32/planted_dll.c)
-  set_target_properties(planted_dll PROPERTIES PREFIX "" OUTPUT_NAME dbghelp
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
-  target_link_options(planted_dll PRIVATE -static)
-
-  # A program that the process tests start, find and end under names of their choosing.
-  add_executable(child_program tests/win32/child_program.c)
-  target_link_options(child_program PRIVATE -static -municode)
-  set_target_properties(child_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
-
-  file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
-  add_executable(win32_tests ${win32_tests} tests/zip/zip_writer.cpp ${TALLOWIN_RC})
-  add_dependencies(win32_tests tallowin_resources planted_dll child_program)
-  target_link_libraries(win32_tests PRIVATE
-    -Wl,--start-group tallowin_installer tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group
-    minizip_writer gtest gtest_main)
-  target_link_options(win32_tests PRIVATE ${TALLOWIN_WIN_LINK})
-  set_target_properties(win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
-  if(NOT TALLOWIN_PAYLOAD)
-    target_compile_definitions(win32_tests PRIVATE TALLOWIN_SAMPLE_PAYLOAD)
-  endif()
-
   # The benchmark's yardstick and stopwatch for the window's appearance (scripts/bench).
   add_executable(bare_window WIN32 tests/bench/bare_window.c)
   target_link_options(bare_window PRIVATE -static)
   add_executable(launch_timer tests/bench/launch_timer.cpp)
   target_link_options(launch_timer PRIVATE -static -municode)
   target_link_libraries(launch_timer PRIVATE winmm)
-
-  add_executable(probe tests/e2e/probe.cpp)
-  target_link_options(probe PRIVATE -static)
-  target_link_libraries(probe PRIVATE shell32)
 
   set(e2e_env
     "TALLOWIN_INSTALLER=$<TARGET_FILE:TallowinSetup>"

@@ -167,17 +167,17 @@ bool iconStands(HICON icon) {
   return true;
 }
 
+// Destroys the thread's window if it is of the installer's class, and goes on to the next one.
+BOOL CALLBACK destroyInstallerWindow(HWND hwnd, LPARAM) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (std::wstring(cls) == L"TallowinSetupWindow") DestroyWindow(hwnd);
+  return TRUE;
+}
+
 TEST(FormWindowLife, TheClassAndItsSmallIconGoWithTheLastWindowOfTheClass) {
   // No window of the class may outlive this test's own: the other tests' windows go first.
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM) {
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (std::wstring(cls) == L"TallowinSetupWindow") DestroyWindow(hwnd);
-        return TRUE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), destroyInstallerWindow, 0);
   takeQuit();
 
   auto form = std::make_unique<FormWindow>(storedTemplate(), std::vector<platform::EventBinding>{});

@@ -17,21 +17,22 @@ namespace {
 using platform::Bytes;
 using namespace platform::win32::gdip;
 
+// Adds a raw data resource's name to the list at `names` when it names a PNG file (PAGE_PNG), and
+// goes on to the next resource.
+BOOL CALLBACK addPictureName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
+  if (!IS_INTRESOURCE(name)) {
+    const std::wstring n(name);
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, L"_PNG") == 0) {
+      reinterpret_cast<std::vector<std::wstring>*>(names)->push_back(n);
+    }
+  }
+  return TRUE;
+}
+
 // The names of the carried PNG files: raw data resources named like PAGE_PNG.
 std::vector<std::wstring> pictureResources() {
   std::vector<std::wstring> names;
-  EnumResourceNamesW(
-      nullptr, MAKEINTRESOURCEW(10) /* RT_RCDATA */,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR p) -> BOOL {
-        if (!IS_INTRESOURCE(name)) {
-          const std::wstring n(name);
-          if (n.size() > 4 && n.compare(n.size() - 4, 4, L"_PNG") == 0) {
-            reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(n);
-          }
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LONG_PTR>(&names));
+  EnumResourceNamesW(nullptr, MAKEINTRESOURCEW(10) /* RT_RCDATA */, addPictureName, reinterpret_cast<LONG_PTR>(&names));
   return names;
 }
 
