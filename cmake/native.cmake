@@ -1,12 +1,17 @@
 # The native build: the installer's routines and the kit's portable logic under test, against the
-# platform double, with AddressSanitizer and UndefinedBehaviorSanitizer.
+# platform double, with AddressSanitizer and UndefinedBehaviorSanitizer. The same build made for
+# 32-bit x86 (cmake/toolchain-i686-linux-gnu.cmake, build/native32) runs the same unit tests as
+# 32-bit code under emulation, named unit32.*; the checks that do not depend on the processor (the
+# host tools, the template compiler) stay with the machine's own build.
 option(TALLOWIN_SANITIZE "Build the native tests with ASan and UBSan" ON)
 
 # The ZIP extractor's portable walk with its POSIX seam, under test; the host tools (tools/) build
 # their own copy without sanitizers.
 include(${CMAKE_SOURCE_DIR}/cmake/zip.cmake)
 tallowin_zip_library(tallowin_zip)
-add_subdirectory(tools)
+if(NOT CMAKE_CROSSCOMPILING)
+  add_subdirectory(tools)
+endif()
 
 if(TALLOWIN_SANITIZE)
   set(sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -15,7 +20,12 @@ if(TALLOWIN_SANITIZE)
   endforeach()
 endif()
 
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # Debian's GoogleTest libraries are the machine's own: the cross build compiles its sources.
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
 enable_testing()
 
 # The double answers with what the installer really carries and converts with the real code page:
@@ -52,14 +62,31 @@ if(TALLOWIN_SANITIZE)
   target_link_options(unit_tests PRIVATE ${sanitize})
 endif()
 
-include(GoogleTest)
-# Cases of a table are named by their index: their values are structures, which would print as
-# raw bytes (pointers among them) and name a case differently from build to build.
-gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+if(CMAKE_CROSSCOMPILING)
+  # Under the emulator a process's start costs about a second: one test a suite, named unit32.<suite>
+  # (cmake/test_suites.cmake), listed after every link; ctest reads the list when it runs.
+  string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(suites_list ${CMAKE_BINARY_DIR}/unit32_suites.cmake)
+  add_custom_command(TARGET unit_tests POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:unit_tests> -D "EMULATOR=${emulator}" -D PREFIX=unit32.
+            -D OUT=${suites_list} -P ${CMAKE_SOURCE_DIR}/cmake/test_suites.cmake
+    VERBATIM)
+  file(WRITE ${CMAKE_BINARY_DIR}/unit32_include.cmake
+    "if(EXISTS [=[${suites_list}]=])\n  include([=[${suites_list}]=])\nelse()\n"
+    "  add_test(unit32.NOT_BUILT unit32.NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/unit32_include.cmake)
+else()
+  include(GoogleTest)
+  # Cases of a table are named by their index: their values are structures, which would print as
+  # raw bytes (pointers among them) and name a case differently from build to build.
+  gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endif()
 
 # The window template compiler: bad templates refused with their reasons, a good one compiled into
 # tables that read back as it holds.
-add_test(NAME template.compiler
-  COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/template/compile_template_test.py
-          ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
-set_tests_properties(template.compiler PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME template.compiler
+    COMMAND ${TALLOWIN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/template/compile_template_test.py
+            ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+  set_tests_properties(template.compiler PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+endif()

@@ -1,7 +1,8 @@
 # The ZIP extractor's pieces, shared by the three builds and by the host tools (tools/):
 #   minizip          Debian's minizip sources (scripts/setup puts them in .deps, Debian's patches
 #                    applied) over the build's own zlib: MinGW's static one for Windows, the host's
-#                    for the native build; Windows' file functions (iowin32.c) in the Windows builds
+#                    for the native build, Debian's sources compiled for a Linux cross build;
+#                    Windows' file functions (iowin32.c) in the Windows builds
 #   minizip_writer   minizip's archive writer, for tests that make their own archives
 #   tallowin_zip_library(NAME)  the portable walk and name checks; natively with the POSIX seam
 include_guard(GLOBAL)
@@ -18,6 +19,22 @@ if(WIN32)
   find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
   set(TALLOWIN_ZLIB ${ZLIB_STATIC})
   set(minizip_io ${MINIZIP_DIR}/iowin32.c)
+elseif(CMAKE_CROSSCOMPILING)
+  # A Linux build for another processor (the 32-bit unit tests) has no Debian zlib of its own: it
+  # compiles Debian's zlib sources (scripts/setup puts them in .deps), the parts that ZIP archives
+  # and PNG pictures need, without the gzip file functions.
+  set(ZLIB_DIR ${TALLOWIN_DEPS_DIR}/zlib)
+  if(NOT EXISTS ${ZLIB_DIR}/inflate.c)
+    message(FATAL_ERROR "zlib sources missing in ${ZLIB_DIR}: run scripts/setup")
+  endif()
+  add_library(zlib_from_source STATIC)
+  foreach(part adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
+    target_sources(zlib_from_source PRIVATE ${ZLIB_DIR}/${part}.c)
+  endforeach()
+  target_include_directories(zlib_from_source SYSTEM PUBLIC ${ZLIB_DIR})
+  target_compile_options(zlib_from_source PRIVATE -w)
+  set(TALLOWIN_ZLIB zlib_from_source)
+  set(minizip_io "")
 else()
   find_package(ZLIB REQUIRED)
   set(TALLOWIN_ZLIB ZLIB::ZLIB)
