@@ -1,6 +1,7 @@
 // The form runtime's text, date-time, automation, shell, compression, sound and resource services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -94,6 +95,22 @@ void stopSound();
 // The bytes of an embedded byte record carried by the installer (a 32-bit count of 1, a 32-bit
 // length, then the bytes); empty when the record is missing or malformed.
 Bytes embeddedRecord(const char* name);
+
+// Writes the bytes of an embedded byte record into a file straight from where the installer's
+// image holds them, so that a large record (the payload) is never copied in memory: the file is
+// created or truncated, written and closed as writeFile does. False, with no file touched, when
+// the record is missing or malformed or the path is empty; false when the file cannot be opened
+// or written.
+bool writeEmbeddedRecord(const char* name, const Text& path);
+
+// Bytes left where they lie: their first byte and their count.
+struct ByteSpan {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+// The bytes of a record image of `size` bytes at `image`, left where they are: nothing when the
+// count is not 1 or the length runs past the image.
+std::optional<ByteSpan> recordBytesIn(const std::uint8_t* image, std::size_t size);
 
 // Reads the bytes out of a record image: empty when the count is not 1 or the length runs past
 // the image.

@@ -74,15 +74,20 @@ Text timeToText(const DateTime& t, int mode) {
   return out;
 }
 
-Bytes bytesOfRecord(const Bytes& record) {
+std::optional<ByteSpan> recordBytesIn(const std::uint8_t* image, std::size_t size) {
   auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(record[at]) | static_cast<std::uint32_t>(record[at + 1]) << 8 |
-           static_cast<std::uint32_t>(record[at + 2]) << 16 | static_cast<std::uint32_t>(record[at + 3]) << 24;
+    return static_cast<std::uint32_t>(image[at]) | static_cast<std::uint32_t>(image[at + 1]) << 8 |
+           static_cast<std::uint32_t>(image[at + 2]) << 16 | static_cast<std::uint32_t>(image[at + 3]) << 24;
   };
-  if (record.size() < 8 || u32(0) != 1) return {};
+  if (image == nullptr || size < 8 || u32(0) != 1) return std::nullopt;
   const std::uint64_t length = u32(4);
-  if (length > record.size() - 8) return {};
-  return Bytes(record.begin() + 8, record.begin() + 8 + static_cast<std::ptrdiff_t>(length));
+  if (length > size - 8) return std::nullopt;
+  return ByteSpan{image + 8, static_cast<std::size_t>(length)};
+}
+
+Bytes bytesOfRecord(const Bytes& record) {
+  const std::optional<ByteSpan> bytes = recordBytesIn(record.data(), record.size());
+  return bytes ? Bytes(bytes->data, bytes->data + bytes->size) : Bytes();
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "platform/win32/directory_levels.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/files.h"
 #include "platform/win32/syslib.h"
 
 namespace platform {
@@ -122,22 +123,28 @@ bool fileExists(const Text& path) {
   return true;
 }
 
-bool writeFile(const Text& path, const Bytes& bytes) {
+namespace win32 {
+
+bool writeFileFrom(const Text& path, const std::uint8_t* data, std::size_t size) {
   std::wstring wide;
-  if (path.empty() || !win32::wideFrom936Exact(path, wide)) return false;
+  if (path.empty() || !wideFrom936Exact(path, wide)) return false;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool written = true;
   std::size_t done = 0;
-  while (written && done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+  while (written && done < size) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
     DWORD wrote = 0;
-    written = WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
+    written = WriteFile(file, data + done, chunk, &wrote, nullptr) && wrote == chunk;
     done += wrote;
   }
   // The data may reach the disk only as the handle closes; a failure there is a failed write.
   const bool closed = CloseHandle(file) != FALSE;
   return written && closed;
 }
+
+}  // namespace win32
+
+bool writeFile(const Text& path, const Bytes& bytes) { return win32::writeFileFrom(path, bytes.data(), bytes.size()); }
 
 }  // namespace platform

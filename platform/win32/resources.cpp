@@ -3,10 +3,15 @@
 #include <windows.h>
 
 #include "platform/services.h"
+#include "platform/win32/files.h"
 
 namespace platform::win32 {
 
-Bytes resourceBytes(const std::string& name) {
+namespace {
+
+// A raw data resource where the installer's loaded image holds it, for as long as the program
+// runs; no bytes when there is none.
+ByteSpan resourceInImage(const std::string& name) {
   // The build names each file's resource by the file name as an identifier: "page.png" is PAGE_PNG.
   std::wstring wide;
   for (char c : name) wide += c == '.' ? L'_' : static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -16,13 +21,35 @@ Bytes resourceBytes(const std::string& name) {
   const DWORD size = SizeofResource(nullptr, found);
   const auto* data = static_cast<const std::uint8_t*>(LockResource(loaded));
   if (!data) return {};
-  return Bytes(data, data + size);
+  return ByteSpan{data, size};
+}
+
+// An embedded record's bytes, left in the image.
+std::optional<ByteSpan> recordInImage(const char* name) {
+  const ByteSpan image = resourceInImage(std::string(name) + ".rec");
+  return recordBytesIn(image.data, image.size);
+}
+
+}  // namespace
+
+Bytes resourceBytes(const std::string& name) {
+  const ByteSpan resource = resourceInImage(name);
+  return resource.data ? Bytes(resource.data, resource.data + resource.size) : Bytes();
 }
 
 }  // namespace platform::win32
 
 namespace platform {
 
-Bytes embeddedRecord(const char* name) { return bytesOfRecord(win32::resourceBytes(std::string(name) + ".rec")); }
+Bytes embeddedRecord(const char* name) {
+  const std::optional<ByteSpan> bytes = win32::recordInImage(name);
+  return bytes ? Bytes(bytes->data, bytes->data + bytes->size) : Bytes();
+}
+
+bool writeEmbeddedRecord(const char* name, const Text& path) {
+  const std::optional<ByteSpan> bytes = win32::recordInImage(name);
+  if (!bytes || path.empty()) return false;
+  return win32::writeFileFrom(path, bytes->data, bytes->size);
+}
 
 }  // namespace platform

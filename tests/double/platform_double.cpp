@@ -461,8 +461,10 @@ bool fileExists(const Text& path) {
   return platform().exists(path);
 }
 
-bool writeFile(const Text& path, const Bytes& bytes) {
-  record("writeFile", path);
+namespace {
+
+// The double's disk takes a file: not into a missing folder, over a directory or a read-only file.
+bool storeFile(const Text& path, const Bytes& bytes) {
   fake::Platform& p = platform();
   if (path.empty()) return false;
   const std::size_t last = path.rfind('\\');
@@ -472,6 +474,23 @@ bool writeFile(const Text& path, const Bytes& bytes) {
   if (p.directories.count(path) || p.readOnlyFiles.count(path)) return false;
   p.files[path] = bytes;
   return true;
+}
+
+// The bytes of the record that the installer carries under that name, if it carries one.
+std::optional<Bytes> carriedRecord(const char* name) {
+  auto& records = platform().records;
+  auto it = records.find(name);
+  if (it != records.end()) return it->second;
+  // The removal script's template is the one the installer carries, unless a test says otherwise.
+  if (std::string(name) == "BATCH") return fake::batchTemplate();
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool writeFile(const Text& path, const Bytes& bytes) {
+  record("writeFile", path);
+  return storeFile(path, bytes);
 }
 
 bool runProgram(const Text& commandLine, bool wait, std::optional<int> windowMode) {
@@ -685,12 +704,13 @@ void stopSound() {
 
 Bytes embeddedRecord(const char* name) {
   record("embeddedRecord", name);
-  auto& records = platform().records;
-  auto it = records.find(name);
-  if (it != records.end()) return it->second;
-  // The removal script's template is the one the installer carries, unless a test says otherwise.
-  if (std::string(name) == "BATCH") return fake::batchTemplate();
-  return Bytes();
+  return carriedRecord(name).value_or(Bytes());
+}
+
+bool writeEmbeddedRecord(const char* name, const Text& path) {
+  record("writeEmbeddedRecord", std::string(name) + "|" + path);
+  const std::optional<Bytes> bytes = carriedRecord(name);
+  return bytes && storeFile(path, *bytes);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Releasing the payload into the temp folder: the exact bytes and the pause on success; the box
-// and the end of the program on failure, with nothing after it.
+// Releasing the payload into the temp folder: the exact bytes, written straight from the installer's
+// image, and the pause on success; the box and the end of the program on failure, with nothing
+// after it.
 #include "installer/payload_release.h"
 
 #include "tests/unit/installer_fixture.h"
@@ -26,6 +27,10 @@ TEST_F(PayloadReleaseTest, TheArchiveLandsWholeAtThePayloadPathThenTheSequenceWa
   EXPECT_EQ(fake::runToEnd(&writePackage), std::nullopt);  // it returns
   ASSERT_TRUE(sys().files.count(packagePath));
   EXPECT_EQ(sys().files[packagePath], archive());
+  // Written from where the installer holds it, never first copied out as a byte string.
+  EXPECT_EQ(callsOf("writeEmbeddedRecord"), std::vector<std::string>{"PAYLOAD|" + packagePath});
+  EXPECT_TRUE(callsOf("embeddedRecord").empty());
+  EXPECT_TRUE(callsOf("writeFile").empty());
   EXPECT_EQ(status(), "释放安装文件成功！");
   EXPECT_EQ(waits(), std::vector<std::int64_t>{500});
   EXPECT_EQ(sys().now - before, 500);
@@ -41,6 +46,7 @@ TEST_F(PayloadReleaseTest, AnArchiveThatCannotBeWrittenEndsTheProgramAfterItsBox
       {"no temp folder", [] { fake::platform().directories.erase("C:\\users\\tester\\Temp"); }},
       {"no payload path", [] { packagePath.clear(); }},
       {"a read-only file there", [] { fake::platform().readOnlyFiles.insert(packagePath); }},
+      {"no payload carried", [] { fake::platform().records.erase("PAYLOAD"); }},
   };
   for (const Case& c : cases) {
     startFresh();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
 #include "platform/system.h"
 #include "platform/win32/directory_levels.h"
 #include "platform/win32/encoding.h"
@@ -88,6 +89,28 @@ TEST_F(FilesTest, WriteFileFailsForWhatCannotBeOpenedForExclusiveWriting) {
 
   // Nothing was made under another name.
   EXPECT_EQ(system_tests::namesIn(folder.wide()), (std::set<std::wstring>{L"dir", L"Speed.bat"}));
+}
+
+TEST_F(FilesTest, AnEmbeddedRecordIsWrittenStraightFromTheImageAsItIsCarried) {
+  const Text path = folder.text() + "安装包é.zip";
+  const std::wstring wide = folder.wide() + L"安装包é.zip";
+  ASSERT_TRUE(writeBytes(wide, std::string(100000, 'x')));  // a longer file there is replaced
+  for (const char* name : {"PAYLOAD", "ICON", "BATCH", "SOUND"}) {
+    const Bytes carried = platform::embeddedRecord(name);
+    ASSERT_FALSE(carried.empty()) << name;
+    ASSERT_TRUE(platform::writeEmbeddedRecord(name, path)) << name;
+    EXPECT_EQ(readBytes(wide), std::string(carried.begin(), carried.end())) << name;
+  }
+
+  // A record that the installer does not carry touches no file; a path that cannot be written fails.
+  const std::string before = readBytes(wide);
+  EXPECT_FALSE(platform::writeEmbeddedRecord("NO_SUCH", path));
+  EXPECT_EQ(readBytes(wide), before);
+  EXPECT_FALSE(platform::writeEmbeddedRecord("NO_SUCH", folder.text() + "made.bin"));
+  EXPECT_FALSE(platform::writeEmbeddedRecord("PAYLOAD", ""));
+  EXPECT_FALSE(platform::writeEmbeddedRecord("PAYLOAD", folder.text() + "no such folder\\p.zip"));
+  EXPECT_FALSE(platform::writeEmbeddedRecord("PAYLOAD", folder.text() + "\x81.zip"));
+  EXPECT_EQ(system_tests::namesIn(folder.wide()), (std::set<std::wstring>{L"安装包é.zip"}));
 }
 
 // Sets an environment variable for one test and puts the old value back afterwards.
