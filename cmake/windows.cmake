@@ -3,6 +3,12 @@ set(TALLOWIN_PAYLOAD "" CACHE FILEPATH "A real payload ZIP to carry instead of t
 
 # Statically linked: the installer imports nothing but DLLs that come with Windows.
 set(TALLOWIN_WIN_LINK -static -static-libgcc -static-libstdc++)
+# The 32-bit installer and its tests may be given addresses above 2 GiB (up to 4 GiB on 64-bit
+# Windows), as 64-bit programs always are: nothing in them keeps a pointer or a handle in a signed
+# 32-bit number, and so a large payload's image leaves room for the rest.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND TALLOWIN_WIN_LINK -Wl,--large-address-aware)
+endif()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 # minizip and the extractor's portable walk (cmake/zip.cmake).

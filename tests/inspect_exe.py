@@ -4,6 +4,7 @@
 usage: inspect_exe.py EXE OBJDUMP PROCESSOR (x86 or AMD64)
 
 - the file format: PE32 for x86, PE32+ for AMD64; the Windows GUI subsystem;
+- it is large-address-aware: the 32-bit file too may use addresses above 2 GiB;
 - it imports only DLLs that come with every Windows and that the system always loads from its own
   folder: nothing from the runtime libraries of the compiler, and nothing that a DLL planted
   beside the installer could stand in for (those are loaded at run time from the system folder);
@@ -27,6 +28,9 @@ def main():
         failures.append("format: magic %s, want %s" % (magic and magic.group(1), want_magic))
     if not re.search(r"^Subsystem\s+00000002\s+\(Windows GUI\)", headers, re.M):
         failures.append("subsystem is not Windows GUI")
+    characteristics = re.search(r"^Characteristics\s+0x([0-9a-fA-F]+)", headers, re.M)
+    if not characteristics or not int(characteristics.group(1), 16) & 0x0020:  # IMAGE_FILE_LARGE_ADDRESS_AWARE
+        failures.append("not large-address-aware")
     imports = {m.lower() for m in re.findall(r"DLL Name: (\S+)", headers)}
     extra = sorted(imports - ALLOWED_IMPORTS)
     if extra:
