@@ -78,6 +78,7 @@ bool FormWindow::create() {
                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, left, top, w.width, w.height, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
+  setFailureWindow(hwnd_);
   for (int i = 0; i < model_->count(); ++i) {
     // A timer runs whenever its period is above 0, the stored one included.
     if (model_->control(i).spec->kind == ui::Kind::Timer) updateTimer(i);
@@ -99,6 +100,7 @@ HWND FormWindow::editWindow(int index) const {
 }
 
 void FormWindow::dispatch(int index, int event) {
+  if (runtimeHalted()) return;
   ++handlersRunning_;
   handlers_.dispatch(*model_, index, event);
   --handlersRunning_;
@@ -123,6 +125,7 @@ void FormWindow::fireCreatedAndShow() {
 }
 
 void FormWindow::composeNow() {
+  if (runtimeHalted()) return;
   composePending_ = false;
   const ui::Rect damage = damage_;
   const bool all = damageAll_;
@@ -240,6 +243,7 @@ void FormWindow::pointerMoved(LPARAM lParam) {
 }
 
 LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (runtimeStopped()) return stoppedWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -247,6 +251,7 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, 
   auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_NCDESTROY && self) {
     // The handle may name another window from now on.
+    setFailureWindow(nullptr);
     self->hwnd_ = nullptr;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self = nullptr;
