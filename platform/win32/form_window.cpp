@@ -132,6 +132,11 @@ void FormWindow::composeNow() {
   damageAll_ = false;
   damage_ = ui::Rect{};
   if (!hwnd_ || !renderer_.compose(*model_, surface_, all ? nullptr : &damage)) return;
+  if (all) {
+    for (int i = 0; i < model_->count(); ++i) {
+      if (model_->control(i).spec->kind == ui::Kind::Label) labelExtents_[i] = Renderer::extent(*model_, i);
+    }
+  }
   RECT r;
   GetWindowRect(hwnd_, &r);
   POINT position{r.left, r.top};
@@ -176,7 +181,14 @@ void FormWindow::onModelChange(int index, int property) {
     if (moves || showsOrHides || kind == ui::Kind::WindowSkin) {
       damageAll_ = true;
     } else {
-      addDamage(Renderer::extent(*model_, index));
+      const ui::Rect now = Renderer::extent(*model_, index);
+      addDamage(now);
+      // A label's lines may run past its box: a shorter text must clear what the longer one drew.
+      if (kind == ui::Kind::Label) {
+        auto drawn = labelExtents_.find(index);
+        if (drawn != labelExtents_.end()) addDamage(drawn->second);
+        labelExtents_[index] = now;
+      }
     }
   } else {
     damageAll_ = true;
