@@ -1,5 +1,6 @@
-// The form runtime's portable text services that the uninstall registration rests on: splitting
-// the version, the installation date as text, and the leading number of a text.
+// The form runtime's portable text services: replacing the removal script's placeholders, and what
+// the uninstall registration rests on: splitting the version, the installation date as text, and
+// the leading number of a text.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +12,27 @@
 namespace {
 
 using platform::Text;
+
+TEST(ReplaceTexts, APlaceholderMatchesOnlyWhereACharacterBegins) {
+  struct Case {
+    Text text, expected;
+  };
+  // "根目录" is B8 F9 C4 BF C2 BC. After a lead byte B8 the same bytes straddle characters
+  // (B8 B8, F9 C4, BF C2, BC and what follows) and name no placeholder.
+  const Case cases[] = {
+      {"Rd \"根目录\"", "Rd \"D:\\Old\\\""},
+      {"\xB8根目录x", "\xB8根目录x"},
+      {"\x81\\根目录", "\x81\\D:\\Old\\"},  // after a character whose second byte is a backslash's
+      {"根目录根目录", "D:\\Old\\D:\\Old\\"},
+      {"执行文件名", "C:\\T\\根目录"},  // what is put in is never searched again
+      {"根目", "根目"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::replaceTexts(c.text, {{"根目录", "D:\\Old\\"}, {"执行文件名", "C:\\T\\根目录"}}), c.expected)
+        << c.text;
+  }
+}
 
 struct SplitCase {
   Text text, separator;
