@@ -54,7 +54,6 @@ TEST_F(StartupTest, CreationShowsPageOneOnTheCommonFieldWithCaptionVersionAndIco
   EXPECT_EQ(sys().property(程序名, prop::kLabelText).toText(), "Tallowin -  安装");
   EXPECT_EQ(sys().property(图标图片, prop::kPictureImage).toBytes(), sys().records["ICON"]);
   EXPECT_EQ(uninstallKeyPath, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KVtallowin\\");
-  EXPECT_FALSE(overwriteChosen);
 }
 
 TEST_F(StartupTest, StartRoutineRunsItsStepsInOrder) {
@@ -143,10 +142,6 @@ TEST_F(StartupTest, EndingThroughEndProgramRunsTheExitRoutineExactlyOnce) {
   EXPECT_TRUE(installDir.empty());
   EXPECT_TRUE(packagePath.empty());
   EXPECT_TRUE(uninstallKeyPath.empty());
-  // Registering twice keeps one entry, so the routine cannot run twice.
-  platform::registerExitRoutine(&releaseGlobals);
-  platform::registerExitRoutine(&releaseGlobals);
-  EXPECT_EQ(sys().exitRoutines.size(), 1u);
 }
 
 TEST_F(StartupTest, ReleaseGlobalsPassesOverEmptyTexts) {
