@@ -347,20 +347,23 @@ void closeHandle(Handle handle) { record("closeHandle", std::to_string(handle));
 namespace {
 constexpr Handle kSnapshot = 0x51;
 constexpr Handle kTimer = 0x71;
+// As the system's, a snapshot is the process table as it stood when it was taken: processes that
+// end or start meanwhile do not change it.
+std::vector<ProcessEntry> snapshotTaken;
 std::size_t snapshotCursor = 0;
 }  // namespace
 
 Handle createProcessSnapshot() {
   record("createProcessSnapshot");
   snapshotCursor = 0;
+  snapshotTaken = platform().processes;
   return platform().snapshotFails ? 0 : kSnapshot;
 }
 
 namespace {
 bool deliverProcess(ProcessEntry& entry) {
-  auto& procs = platform().processes;
-  if (snapshotCursor >= procs.size()) return false;
-  entry = procs[snapshotCursor++];
+  if (snapshotCursor >= snapshotTaken.size()) return false;
+  entry = snapshotTaken[snapshotCursor++];
   return true;
 }
 }  // namespace
