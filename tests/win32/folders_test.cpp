@@ -43,6 +43,15 @@ std::wstring fromSystem(UINT (WINAPI* get)(LPWSTR, UINT)) {
   return n > 0 && n < MAX_PATH ? withBackslash(std::wstring(path, n)) : std::wstring();
 }
 
+// The machine's own Program Files folder as the system names it: a 32-bit process on 64-bit
+// Windows is shown the 32-bit folder under every shell name, and only ProgramW6432 names the
+// machine's; 32-bit Windows has no such variable, and its one folder is the shell's.
+std::wstring machineProgramFiles() {
+  BOOL wow64 = FALSE;
+  if (sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64)) return variable(L"ProgramW6432");
+  return shellFolder(CSIDL_PROGRAM_FILES);
+}
+
 // The folder as the installer receives it, read back into UTF-16.
 std::wstring answered(int which) {
   const Text text = platform::specialFolder(which);
@@ -63,7 +72,7 @@ TEST(SpecialFolders, EachIsTheSystemsFolderOfThatKindEndingWithABackslash) {
       {folder::kWindows, fromSystem(GetWindowsDirectoryW), "Windows folder"},
       {folder::kSystem, fromSystem(GetSystemDirectoryW), "system folder"},
       // The machine's own Program Files folder, for a 32-bit process on 64-bit Windows too.
-      {folder::kProgramFiles, variable(L"ProgramW6432"), "machine's Program Files"},
+      {folder::kProgramFiles, machineProgramFiles(), "machine's Program Files"},
       {folder::kProgramFilesX86, shellFolder(CSIDL_PROGRAM_FILESX86), "32-bit Program Files"},
       {folder::kProgramData, shellFolder(CSIDL_COMMON_APPDATA), "all users' data"},
       {folder::kProfile, shellFolder(CSIDL_PROFILE), "the user's profile"},
