@@ -1,6 +1,8 @@
 // The system's folders and the environment as the installer reads them. Every answer is the
 // system's UTF-16 text spelled exactly in code page 936; one that code page 936 cannot spell is
-// no answer at all (the empty text, or 0), never a look-alike name.
+// no answer at all (the empty text, or 0), never a look-alike name. The folders that the
+// installer writes into (the desktop, the Start Menu, the temp folder) fall back on their short
+// (8.3) form, which names the same folder.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -26,6 +28,42 @@ Text folderText(std::wstring path) {
   return text;
 }
 
+// A text that a system function writes into a buffer: `get(buffer, size)` answers the length
+// written, the length it needs (counting the zero) when the buffer is too small, or 0 on failure.
+// The text may grow between two calls (a variable set meanwhile): it is asked again until it fits.
+template <typename Get>
+std::wstring askUntilItFits(std::size_t firstSize, Get get) {
+  std::wstring text(firstSize, L'\0');
+  for (;;) {
+    const DWORD n = get(text.data(), static_cast<DWORD>(text.size()));
+    if (n == 0) return std::wstring();
+    if (n < text.size()) {
+      text.resize(n);
+      return text;
+    }
+    text.assign(n, L'\0');
+  }
+}
+
+// The path's short (8.3) form as the file system gives it; empty when there is none (the path
+// does not exist) or it cannot be read.
+std::wstring shortForm(const std::wstring& path) {
+  if (path.empty()) return std::wstring();
+  return askUntilItFits(MAX_PATH + 1, [&](wchar_t* buffer, DWORD size) {
+    return GetShortPathNameW(path.c_str(), buffer, size);
+  });
+}
+
+// A folder that the installer writes into: as folderText, or, when code page 936 cannot spell
+// it (a user or temp folder named in Korean, say), its short form when code page 936 spells that.
+// The short form is the same folder by another name, so the payload copy, the removal script and
+// the shortcuts still land there; only a folder that neither form spells is no folder at all.
+Text writableFolderText(const std::wstring& path) {
+  const Text text = folderText(path);
+  if (!text.empty() || path.empty()) return text;
+  return folderText(shortForm(path));
+}
+
 std::wstring knownFolder(REFKNOWNFOLDERID id) {
   // Without verification: a folder that the user removed still has its place, and a protected
   // folder is answered whether or not it exists at the moment.
@@ -37,30 +75,13 @@ std::wstring knownFolder(REFKNOWNFOLDERID id) {
 }
 
 std::wstring environmentWide(const std::wstring& name) {
-  std::wstring value(64, L'\0');
-  for (;;) {
-    const DWORD n = GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0) return std::wstring();
-    // The variable may grow between the two calls; ask again until it fits.
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.assign(n, L'\0');
-  }
+  return askUntilItFits(64, [&](wchar_t* buffer, DWORD size) {
+    return GetEnvironmentVariableW(name.c_str(), buffer, size);
+  });
 }
 
 std::wstring tempPathWide() {
-  std::wstring path(MAX_PATH + 1, L'\0');
-  for (;;) {
-    const DWORD n = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.assign(n, L'\0');
-  }
+  return askUntilItFits(MAX_PATH + 1, [](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
 std::wstring machineProgramFiles() {
@@ -75,9 +96,9 @@ std::wstring machineProgramFiles() {
 
 Text specialFolder(int which) {
   switch (which) {
-    case folder::kDesktop: return folderText(knownFolder(FOLDERID_Desktop));
-    case folder::kStartMenu: return folderText(knownFolder(FOLDERID_StartMenu));
-    case folder::kTemp: return folderText(tempPathWide());
+    case folder::kDesktop: return writableFolderText(knownFolder(FOLDERID_Desktop));
+    case folder::kStartMenu: return writableFolderText(knownFolder(FOLDERID_StartMenu));
+    case folder::kTemp: return writableFolderText(tempPathWide());
     case folder::kWindows: return folderText(knownFolder(FOLDERID_Windows));
     case folder::kSystem: return folderText(knownFolder(FOLDERID_System));
     case folder::kProgramFiles: return folderText(machineProgramFiles());
@@ -99,9 +120,8 @@ Text readEnvironmentVariable(const Text& name) {
 }
 
 std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer) {
-  const std::wstring wide = tempPathWide();
-  Text path;
-  if (wide.empty() || !win32::text936FromWideExact(wide, path)) return 0;
+  const Text path = writableFolderText(tempPathWide());
+  if (path.empty()) return 0;
   if (path.size() + 1 > bufferLength) return static_cast<std::uint32_t>(path.size() + 1);
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return static_cast<std::uint32_t>(path.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/text.h"
 #include "platform/value.h"
 
 namespace {
@@ -106,6 +107,38 @@ TEST(TextToInt, TheLeadingDecimalNumberAfterBlanksAndOneSign) {
       {"-99999999999", INT_MIN},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(platform::textToInt(c.text), c.number) << c.text;
+}
+
+struct BackslashCase {
+  Text text;
+  bool endsWithOne;
+};
+
+TEST(EndsWithBackslash, OnlyWhenTheLastCharacterIsABackslashNotASecondByte) {
+  // 乗 is 0x81 0x5C in code page 936: its second byte is the backslash's.
+  ASSERT_EQ(Text("乗"), "\x81\x5c");
+  const BackslashCase cases[] = {
+      {"C:\\Games\\乗", false},
+      {"C:\\Games\\乗\\", true},
+      {"乗", false},
+      {"乗乗", false},
+      {"\\乗", false},
+      {"C:\\Games\\乗\\乗", false},
+      {"C:\\", true},
+      {"Z:\\", true},
+      {"\\", true},
+      {"", false},
+      {"C:\\Games", false},
+      {"C:\\Games\\", true},
+      {"C:\\Games\\\\", true},
+      {"D:\\游戏", false},
+      {"D:\\游戏\\", true},
+      {"C:\\Games\\\x81", false},     // a lead byte left alone at the end
+      {"\x81", false},
+      {"C:\\Games\\\x81\\\\", true},  // 乗 and then a backslash of its own
+      {"a\x81\\b\\", true},           // 乗 in the middle, a backslash at the end
+  };
+  for (const BackslashCase& c : cases) EXPECT_EQ(platform::endsWithBackslash(c.text), c.endsWithOne) << c.text;
 }
 
 }  // namespace
