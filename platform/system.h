@@ -27,15 +27,6 @@ namespace folder {
 inline constexpr int kDesktop = 3;    // the current user's desktop directory
 inline constexpr int kStartMenu = 5;  // the current user's Start Menu folder (not its Programs folder)
 inline constexpr int kTemp = 11;      // the temp folder
-// The folders that nothing the installer removes may be, or lie above.
-inline constexpr int kWindows = 20;          // the Windows folder
-inline constexpr int kSystem = 21;           // the system folder (System32)
-inline constexpr int kProgramFiles = 22;     // the machine's own Program Files folder (64-bit on 64-bit Windows)
-inline constexpr int kProgramFilesX86 = 23;  // the 32-bit Program Files folder (the same one on 32-bit Windows)
-inline constexpr int kProgramData = 24;      // the folder of all users' application data
-inline constexpr int kProfiles = 25;         // the users' root, which holds every user's profile
-inline constexpr int kProfile = 26;          // the current user's profile
-inline constexpr int kDocuments = 27;        // the current user's documents
 }  // namespace folder
 
 // The special folder's path, ending with a backslash; the empty text when it cannot be determined

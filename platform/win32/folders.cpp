@@ -13,8 +13,17 @@
 #include "platform/system.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/com_shell.h"
+#include "platform/win32/folder_paths.h"
 
 namespace platform {
+
+std::wstring win32::knownFolderPath(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::wstring result;
+  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
+  win32::sys::CoTaskMemFree(path);
+  return result;
+}
 
 namespace {
 
@@ -28,28 +37,11 @@ Text folderText(std::wstring path) {
   return text;
 }
 
-// A text that a system function writes into a buffer: `get(buffer, size)` answers the length
-// written, the length it needs (counting the zero) when the buffer is too small, or 0 on failure.
-// The text may grow between two calls (a variable set meanwhile): it is asked again until it fits.
-template <typename Get>
-std::wstring askUntilItFits(std::size_t firstSize, Get get) {
-  std::wstring text(firstSize, L'\0');
-  for (;;) {
-    const DWORD n = get(text.data(), static_cast<DWORD>(text.size()));
-    if (n == 0) return std::wstring();
-    if (n < text.size()) {
-      text.resize(n);
-      return text;
-    }
-    text.assign(n, L'\0');
-  }
-}
-
 // The path's short (8.3) form as the file system gives it; empty when there is none (the path
 // does not exist) or it cannot be read.
 std::wstring shortForm(const std::wstring& path) {
   if (path.empty()) return std::wstring();
-  return askUntilItFits(MAX_PATH + 1, [&](wchar_t* buffer, DWORD size) {
+  return win32::askUntilItFits(MAX_PATH + 1, [&](wchar_t* buffer, DWORD size) {
     return GetShortPathNameW(path.c_str(), buffer, size);
   });
 }
@@ -64,49 +56,23 @@ Text writableFolderText(const std::wstring& path) {
   return folderText(shortForm(path));
 }
 
-std::wstring knownFolder(REFKNOWNFOLDERID id) {
-  // Without verification: a folder that the user removed still has its place, and a protected
-  // folder is answered whether or not it exists at the moment.
-  PWSTR path = nullptr;
-  std::wstring result;
-  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
-  win32::sys::CoTaskMemFree(path);
-  return result;
-}
-
 std::wstring environmentWide(const std::wstring& name) {
-  return askUntilItFits(64, [&](wchar_t* buffer, DWORD size) {
+  return win32::askUntilItFits(64, [&](wchar_t* buffer, DWORD size) {
     return GetEnvironmentVariableW(name.c_str(), buffer, size);
   });
 }
 
 std::wstring tempPathWide() {
-  return askUntilItFits(MAX_PATH + 1, [](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
-}
-
-std::wstring machineProgramFiles() {
-  // A 32-bit process on 64-bit Windows is shown the 32-bit folder under every name the shell
-  // offers; only this variable still names the machine's own one.
-  BOOL wow64 = FALSE;
-  if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) return environmentWide(L"ProgramW6432");
-  return knownFolder(FOLDERID_ProgramFiles);
+  return win32::askUntilItFits(MAX_PATH + 1, [](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
 }  // namespace
 
 Text specialFolder(int which) {
   switch (which) {
-    case folder::kDesktop: return writableFolderText(knownFolder(FOLDERID_Desktop));
-    case folder::kStartMenu: return writableFolderText(knownFolder(FOLDERID_StartMenu));
+    case folder::kDesktop: return writableFolderText(win32::knownFolderPath(FOLDERID_Desktop));
+    case folder::kStartMenu: return writableFolderText(win32::knownFolderPath(FOLDERID_StartMenu));
     case folder::kTemp: return writableFolderText(tempPathWide());
-    case folder::kWindows: return folderText(knownFolder(FOLDERID_Windows));
-    case folder::kSystem: return folderText(knownFolder(FOLDERID_System));
-    case folder::kProgramFiles: return folderText(machineProgramFiles());
-    case folder::kProgramFilesX86: return folderText(knownFolder(FOLDERID_ProgramFilesX86));
-    case folder::kProgramData: return folderText(knownFolder(FOLDERID_ProgramData));
-    case folder::kProfiles: return folderText(knownFolder(FOLDERID_UserProfiles));
-    case folder::kProfile: return folderText(knownFolder(FOLDERID_Profile));
-    case folder::kDocuments: return folderText(knownFolder(FOLDERID_Documents));
     default: return Text();
   }
 }

@@ -31,27 +31,6 @@ std::wstring shellFolder(int csidl) {
   return withBackslash(path);
 }
 
-std::wstring variable(const wchar_t* name) {
-  wchar_t value[MAX_PATH] = {};
-  const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? withBackslash(value) : std::wstring();
-}
-
-std::wstring fromSystem(UINT (WINAPI* get)(LPWSTR, UINT)) {
-  wchar_t path[MAX_PATH] = {};
-  const UINT n = get(path, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? withBackslash(std::wstring(path, n)) : std::wstring();
-}
-
-// The machine's own Program Files folder as the system names it: a 32-bit process on 64-bit
-// Windows is shown the 32-bit folder under every shell name, and only ProgramW6432 names the
-// machine's; 32-bit Windows has no such variable, and its one folder is the shell's.
-std::wstring machineProgramFiles() {
-  BOOL wow64 = FALSE;
-  if (sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64)) return variable(L"ProgramW6432");
-  return shellFolder(CSIDL_PROGRAM_FILES);
-}
-
 // The folder as the installer receives it, read back into UTF-16.
 std::wstring answered(int which) {
   const Text text = platform::specialFolder(which);
@@ -69,27 +48,12 @@ TEST(SpecialFolders, EachIsTheSystemsFolderOfThatKindEndingWithABackslash) {
   const Case cases[] = {
       {folder::kDesktop, shellFolder(CSIDL_DESKTOPDIRECTORY), "desktop directory"},
       {folder::kStartMenu, shellFolder(CSIDL_STARTMENU), "Start Menu, not its Programs folder"},
-      {folder::kWindows, fromSystem(GetWindowsDirectoryW), "Windows folder"},
-      {folder::kSystem, fromSystem(GetSystemDirectoryW), "system folder"},
-      // The machine's own Program Files folder, for a 32-bit process on 64-bit Windows too.
-      {folder::kProgramFiles, machineProgramFiles(), "machine's Program Files"},
-      {folder::kProgramFilesX86, shellFolder(CSIDL_PROGRAM_FILESX86), "32-bit Program Files"},
-      {folder::kProgramData, shellFolder(CSIDL_COMMON_APPDATA), "all users' data"},
-      {folder::kProfile, shellFolder(CSIDL_PROFILE), "the user's profile"},
-      {folder::kDocuments, shellFolder(CSIDL_PERSONAL), "the user's documents"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.expected.empty()) << c.what;
     EXPECT_EQ(CompareStringOrdinal(answered(c.which).c_str(), -1, c.expected.c_str(), -1, TRUE), CSTR_EQUAL)
         << c.what;
   }
-  // The users' root holds the user's profile, one level up.
-  const std::wstring profiles = answered(folder::kProfiles);
-  const std::wstring profile = answered(folder::kProfile);
-  ASSERT_FALSE(profiles.empty());
-  ASSERT_EQ(profiles.back(), L'\\');
-  const std::wstring parent = profile.substr(0, profile.rfind(L'\\', profile.size() - 2) + 1);
-  EXPECT_EQ(CompareStringOrdinal(profiles.c_str(), -1, parent.c_str(), -1, TRUE), CSTR_EQUAL);
 }
 
 // ---- Folders that code page 936 cannot spell ----------------------------------------------------
