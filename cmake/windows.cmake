@@ -142,6 +142,13 @@ add_executable(probe tests/e2e/probe.cpp)
 target_link_options(probe PRIVATE -static)
 target_link_libraries(probe PRIVATE shell32)
 
+# The installer's runtime and window failing on purpose, for the end-to-end tests of a failure.
+add_executable(runtime_failure tests/e2e/runtime_failure.cpp ${TALLOWIN_RC})
+add_dependencies(runtime_failure tallowin_resources)
+target_link_libraries(runtime_failure PRIVATE
+  -Wl,--start-group tallowin_platform_win32 tallowin_platform_portable -Wl,--end-group)
+target_link_options(runtime_failure PRIVATE ${TALLOWIN_WIN_LINK})
+
 # This machine runs 64-bit Windows programs only: the x86_64 build is the one that runs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   # The benchmark's yardstick and stopwatch for the window's appearance (scripts/bench).
@@ -154,6 +161,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(e2e_env
     "TALLOWIN_INSTALLER=$<TARGET_FILE:TallowinSetup>"
     "TALLOWIN_PROBE=$<TARGET_FILE:probe>"
+    "TALLOWIN_RUNTIME_FAILURE=$<TARGET_FILE:runtime_failure>"
     "TALLOWIN_E2E_WORK=${TALLOWIN_E2E_WORK}"
     "TALLOWIN_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
     "TALLOWIN_PAYLOAD_ZIP=${PAYLOAD_ZIP}"

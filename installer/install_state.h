@@ -13,7 +13,8 @@ using platform::Text;
 // directory, or what stands in the path box when installing starts.
 extern Text installDir;
 // The temporary copy of the payload: the temp folder, 16 random letters and ".zip". Set once at
-// window creation.
+// window creation; empty when the system gives no temp folder, or one that is not an absolute
+// path, so that writing the copy fails rather than land in the root of the current drive.
 extern Text packagePath;
 // The uninstall entry's key under HKEY_LOCAL_MACHINE, ending with a backslash, so that a value's
 // full name is this path followed by the value's name. Set once at window creation.

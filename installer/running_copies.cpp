@@ -1,5 +1,7 @@
 #include "installer/running_copies.h"
 
+#include <cstdint>
+
 #include "installer/progress.h"
 #include "platform/system.h"
 
@@ -18,16 +20,37 @@ constexpr RunningCopy kRunningCopies[] = {
     {"xunyou.exe", "发现加速器正在运行，正在强制关闭！......"},
 };
 
+// The ids of the processes of one snapshot named `name`, in the snapshot's order, at most `most`
+// of them. The snapshot is closed on every way out.
+std::vector<std::uint32_t> processesNamed(const Text& name, std::optional<bool> caseSensitive, std::size_t most) {
+  std::vector<std::uint32_t> ids;
+  const bool exact = caseSensitive.value_or(false);
+  platform::ScopedHandle snapshot(platform::createProcessSnapshot());
+  if (!snapshot) return ids;
+  const Text wanted = exact ? name : lowerAscii(name);
+  platform::ProcessEntry entry;
+  for (bool more = platform::firstProcess(snapshot.get(), entry); more && ids.size() < most;
+       more = platform::nextProcess(snapshot.get(), entry)) {
+    if ((exact ? entry.exeFile : lowerAscii(entry.exeFile)) == wanted) ids.push_back(entry.processId);
+  }
+  return ids;
+}
+
 }  // namespace
 
 void stopRunningCopies() {
+  // The installer itself may be saved as tallowin.exe (a browser names a download as it likes):
+  // ending it would end the installation before it began.
+  const std::uint32_t self = currentProcessId();
   for (const RunningCopy& copy : kRunningCopies) {
-    const std::uint32_t id = findProcessByName(copy.exeName, false);
-    if (id == 0) continue;
-    setStatus(copy.status);
-    // Whether or not it ended, the pause gives it time to let go of its files.
-    endProcessById(id);
-    pumpingWait(500);
+    // One snapshot per name: a copy that something keeps starting again is not chased.
+    for (const std::uint32_t id : findProcessesByName(copy.exeName, false)) {
+      if (id == self) continue;
+      setStatus(copy.status);
+      // Whether or not it ended, the pause gives it time to let go of its files.
+      endProcessById(id);
+      pumpingWait(500);
+    }
   }
 }
 
@@ -45,16 +68,12 @@ Text lowerAscii(const Text& text) {
 }
 
 std::uint32_t findProcessByName(const Text& name, std::optional<bool> caseSensitive) {
-  const bool exact = caseSensitive.value_or(false);
-  platform::ScopedHandle snapshot(platform::createProcessSnapshot());
-  if (!snapshot) return 0;
-  const Text wanted = exact ? name : lowerAscii(name);
-  platform::ProcessEntry entry;
-  for (bool more = platform::firstProcess(snapshot.get(), entry); more;
-       more = platform::nextProcess(snapshot.get(), entry)) {
-    if ((exact ? entry.exeFile : lowerAscii(entry.exeFile)) == wanted) return entry.processId;
-  }
-  return 0;
+  const std::vector<std::uint32_t> first = processesNamed(name, caseSensitive, 1);
+  return first.empty() ? 0 : first.front();
+}
+
+std::vector<std::uint32_t> findProcessesByName(const Text& name, std::optional<bool> caseSensitive) {
+  return processesNamed(name, caseSensitive, SIZE_MAX);
 }
 
 bool endProcessById(std::optional<std::uint32_t> processId) {

@@ -3,14 +3,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/text.h"
 
 namespace installer {
 
-// For "tallowin.exe", then "xunyou.exe": when a process of that executable name runs (the first
-// one listed), writes its status line, ends it and waits 500 ms, whether or not it could be
-// ended. A name that no process has costs nothing and writes nothing.
+// For "tallowin.exe", then "xunyou.exe": for every process of that executable name in one
+// snapshot taken for that name, in the snapshot's order, writes its status line, ends it and
+// waits 500 ms, whether or not it could be ended. The installer's own process is never ended,
+// whatever it is named. A copy started after the name's snapshot is left running, so that one
+// that something keeps starting again cannot hold the installer here. A name that no other
+// process has costs nothing and writes nothing.
 void stopRunningCopies();
 
 // The id of the first process in the system's snapshot whose executable file is named `name`, or
@@ -18,6 +22,12 @@ void stopRunningCopies();
 // byte for byte; false or not given, the ASCII letters A to Z count as a to z (a double-byte
 // character's second byte is never folded). Whole names only: no prefix, suffix or part matches.
 std::uint32_t findProcessByName(const platform::Text& name, std::optional<bool> caseSensitive = std::nullopt);
+
+// The ids of every process in one snapshot of the system whose executable file is named `name`,
+// in the snapshot's order, matched as findProcessByName matches; none when no process is so named
+// or no snapshot can be taken. The installer's own process is listed too when its name matches.
+std::vector<std::uint32_t> findProcessesByName(const platform::Text& name,
+                                               std::optional<bool> caseSensitive = std::nullopt);
 
 // Ends the process with exit code 0; without an id, the installer's own. True when the system
 // reports it terminated; false when it cannot be opened for termination or refuses.

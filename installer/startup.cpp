@@ -2,6 +2,7 @@
 
 #include "installer/controls.h"
 #include "installer/install_state.h"
+#include "installer/paths.h"
 #include "installer/product.h"
 #include "installer/random_letters.h"
 #include "platform/services.h"
@@ -43,11 +44,14 @@ void layoutPages() {
 void onWindowCreated() {
   layoutPages();
   uninstallKeyPath = Text(kUninstallKey) + "\\";
-  // Exactly one backslash between folder and name: the temp folder's own, or one put in when
-  // there is no temp folder, which leaves the copy in the root of the current drive.
+  // Exactly one backslash between folder and name. Without a temp folder (none, or a text that
+  // names no place of its own) there is no payload path: the release then fails with its box
+  // rather than write the copy into the root of the current drive.
   Text temp = specialFolder(folder::kTemp);
-  if (!endsWithBackslash(temp)) temp += '\\';
-  packagePath = temp + randomLetters(16, kMixedCase) + ".zip";
+  if (isAbsolutePath(temp)) {
+    if (!endsWithBackslash(temp)) temp += '\\';
+    packagePath = temp + randomLetters(16, kMixedCase) + ".zip";
+  }
   // ProgramFiles carries no trailing backslash.
   installDir = readEnvironmentVariable("ProgramFiles") + "\\" + kProductFolder;
   writeProperty(路径选择, prop::kEditContent, installDir);

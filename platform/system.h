@@ -9,6 +9,8 @@
 // not valid code page 936 is refused (the routine fails as it would for a name that does not
 // exist). A text that comes from the system is answered only when code page 936 spells it
 // exactly; otherwise the routine answers as when there is none, never with a look-alike name.
+// The folders that the installer writes into (the desktop, the Start Menu and the temp folder)
+// are answered by their short (8.3) form when code page 936 spells that one and not the long one.
 #pragma once
 
 #include <cstdint>
@@ -25,20 +27,14 @@ namespace folder {
 inline constexpr int kDesktop = 3;    // the current user's desktop directory
 inline constexpr int kStartMenu = 5;  // the current user's Start Menu folder (not its Programs folder)
 inline constexpr int kTemp = 11;      // the temp folder
-// The folders that nothing the installer removes may be, or lie above.
-inline constexpr int kWindows = 20;          // the Windows folder
-inline constexpr int kSystem = 21;           // the system folder (System32)
-inline constexpr int kProgramFiles = 22;     // the machine's own Program Files folder (64-bit on 64-bit Windows)
-inline constexpr int kProgramFilesX86 = 23;  // the 32-bit Program Files folder (the same one on 32-bit Windows)
-inline constexpr int kProgramData = 24;      // the folder of all users' application data
-inline constexpr int kProfiles = 25;         // the users' root, which holds every user's profile
-inline constexpr int kProfile = 26;          // the current user's profile
-inline constexpr int kDocuments = 27;        // the current user's documents
 }  // namespace folder
 
 // The special folder's path, ending with a backslash; the empty text when it cannot be determined
 // or code page 936 cannot spell it. Folders that do not exist at the moment are answered all the
-// same.
+// same. The desktop, Start Menu and temp folders, when code page 936 cannot spell their path, are
+// answered by their short (8.3) form if code page 936 spells that: the same folder, so that
+// the installer's files still land in it. One that neither form spells (or that does not exist,
+// and so has no short form) is the empty text.
 Text specialFolder(int which);
 
 // The variable's value; the empty text when the variable is not set or is empty, or when code
@@ -48,8 +44,9 @@ Text readEnvironmentVariable(const Text& name);
 // The temp folder (GetTempPathW) as GetTempPathA answers it, counted in bytes of the code page 936
 // text: writes the path, ending with a backslash, and a terminating zero into `buffer` of
 // `bufferLength` bytes when it fits; answers the path's length, the length needed (counting the
-// zero) when it does not fit, or 0 on failure or when code page 936 cannot spell the path,
-// leaving the buffer as it was then.
+// zero) when it does not fit, or 0 on failure, leaving the buffer as it was then. A path that
+// code page 936 cannot spell is given by its short (8.3) form when code page 936 spells that, as
+// specialFolder gives the temp folder; 0 when neither form can be spelled.
 std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer);
 
 // MakeSureDirectoryPathExists: creates every missing directory named in the path up to its last

@@ -19,8 +19,8 @@ namespace platform::ui {
 bool decodePlainPng(const Bytes& png, DecodedImage& out);
 
 // Turns straight-alpha 0xAARRGGBB pixels into premultiplied ones where they lie, each colour
-// times alpha / 255 rounded down, as GDI+ converts pixels for drawing: premultiplied here, a
-// picture draws exactly as GDI+'s own conversion of it would.
+// times alpha / 255 rounded to the nearest (a half rounded down), as GDI+ converts pixels for
+// drawing: premultiplied here, a picture draws exactly as GDI+'s own conversion of it would.
 void premultiplyAlpha(std::vector<std::uint32_t>& argb);
 
 }  // namespace platform::ui

@@ -1,14 +1,25 @@
 #include "platform/win32/com_shell.h"
 
+#include <atomic>
+
 #include "platform/win32/syslib.h"
 
 namespace platform::win32::sys {
 
 namespace {
 
-// The system function `name` of `library`, looked up once.
-#define TALLOWIN_SYSTEM_FUNCTION(library, name)                                              \
-  static const auto function = systemFunction<decltype(&::name)>(library, #name)
+// The system function `name` of `library`, looked up on first use. Kept in an atomic that is
+// initialised before the program runs rather than in a static initialised on first call: the
+// installer is built without the locks around such statics, and the worker that gets the window's
+// first drawing ready may call some of these while the window's thread calls them too. Two threads
+// that both look a function up find the same address.
+#define TALLOWIN_SYSTEM_FUNCTION(library, name)                                         \
+  static std::atomic<decltype(&::name)> found_##name{nullptr};                          \
+  auto function = found_##name.load();                                                  \
+  if (!function) {                                                                      \
+    function = systemFunction<decltype(&::name)>(library, #name);                       \
+    found_##name.store(function);                                                       \
+  }
 
 }  // namespace
 

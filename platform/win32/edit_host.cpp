@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/render.h"
+#include "platform/win32/runtime.h"
 
 namespace platform::win32 {
 
@@ -122,6 +123,7 @@ void EditHost::contentChanged() {
 }
 
 LRESULT CALLBACK EditHost::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (runtimeStopped()) return stoppedWindowProc(hwnd, message, wParam, lParam);
   auto* self = reinterpret_cast<EditHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
@@ -227,6 +229,7 @@ LRESULT CALLBACK EditHost::editProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     return CallWindowProcW(original, hwnd, message, wParam, lParam);
   }
+  if (runtimeStopped()) return stoppedWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_MOUSEMOVE && !self->hover_) {
     self->hover_ = true;
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};

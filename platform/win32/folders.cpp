@@ -1,6 +1,8 @@
 // The system's folders and the environment as the installer reads them. Every answer is the
 // system's UTF-16 text spelled exactly in code page 936; one that code page 936 cannot spell is
-// no answer at all (the empty text, or 0), never a look-alike name.
+// no answer at all (the empty text, or 0), never a look-alike name. The folders that the
+// installer writes into (the desktop, the Start Menu, the temp folder) fall back on their short
+// (8.3) form, which names the same folder.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -11,8 +13,17 @@
 #include "platform/system.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/com_shell.h"
+#include "platform/win32/folder_paths.h"
 
 namespace platform {
+
+std::wstring win32::knownFolderPath(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::wstring result;
+  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
+  win32::sys::CoTaskMemFree(path);
+  return result;
+}
 
 namespace {
 
@@ -26,66 +37,42 @@ Text folderText(std::wstring path) {
   return text;
 }
 
-std::wstring knownFolder(REFKNOWNFOLDERID id) {
-  // Without verification: a folder that the user removed still has its place, and a protected
-  // folder is answered whether or not it exists at the moment.
-  PWSTR path = nullptr;
-  std::wstring result;
-  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
-  win32::sys::CoTaskMemFree(path);
-  return result;
+// The path's short (8.3) form as the file system gives it; empty when there is none (the path
+// does not exist) or it cannot be read.
+std::wstring shortForm(const std::wstring& path) {
+  if (path.empty()) return std::wstring();
+  return win32::askUntilItFits(MAX_PATH + 1, [&](wchar_t* buffer, DWORD size) {
+    return GetShortPathNameW(path.c_str(), buffer, size);
+  });
+}
+
+// A folder that the installer writes into: as folderText, or, when code page 936 cannot spell
+// it (a user or temp folder named in Korean, say), its short form when code page 936 spells that.
+// The short form is the same folder by another name, so the payload copy, the removal script and
+// the shortcuts still land there; only a folder that neither form spells is no folder at all.
+Text writableFolderText(const std::wstring& path) {
+  const Text text = folderText(path);
+  if (!text.empty() || path.empty()) return text;
+  return folderText(shortForm(path));
 }
 
 std::wstring environmentWide(const std::wstring& name) {
-  std::wstring value(64, L'\0');
-  for (;;) {
-    const DWORD n = GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0) return std::wstring();
-    // The variable may grow between the two calls; ask again until it fits.
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.assign(n, L'\0');
-  }
+  return win32::askUntilItFits(64, [&](wchar_t* buffer, DWORD size) {
+    return GetEnvironmentVariableW(name.c_str(), buffer, size);
+  });
 }
 
 std::wstring tempPathWide() {
-  std::wstring path(MAX_PATH + 1, L'\0');
-  for (;;) {
-    const DWORD n = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.assign(n, L'\0');
-  }
-}
-
-std::wstring machineProgramFiles() {
-  // A 32-bit process on 64-bit Windows is shown the 32-bit folder under every name the shell
-  // offers; only this variable still names the machine's own one.
-  BOOL wow64 = FALSE;
-  if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) return environmentWide(L"ProgramW6432");
-  return knownFolder(FOLDERID_ProgramFiles);
+  return win32::askUntilItFits(MAX_PATH + 1, [](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
 }  // namespace
 
 Text specialFolder(int which) {
   switch (which) {
-    case folder::kDesktop: return folderText(knownFolder(FOLDERID_Desktop));
-    case folder::kStartMenu: return folderText(knownFolder(FOLDERID_StartMenu));
-    case folder::kTemp: return folderText(tempPathWide());
-    case folder::kWindows: return folderText(knownFolder(FOLDERID_Windows));
-    case folder::kSystem: return folderText(knownFolder(FOLDERID_System));
-    case folder::kProgramFiles: return folderText(machineProgramFiles());
-    case folder::kProgramFilesX86: return folderText(knownFolder(FOLDERID_ProgramFilesX86));
-    case folder::kProgramData: return folderText(knownFolder(FOLDERID_ProgramData));
-    case folder::kProfiles: return folderText(knownFolder(FOLDERID_UserProfiles));
-    case folder::kProfile: return folderText(knownFolder(FOLDERID_Profile));
-    case folder::kDocuments: return folderText(knownFolder(FOLDERID_Documents));
+    case folder::kDesktop: return writableFolderText(win32::knownFolderPath(FOLDERID_Desktop));
+    case folder::kStartMenu: return writableFolderText(win32::knownFolderPath(FOLDERID_StartMenu));
+    case folder::kTemp: return writableFolderText(tempPathWide());
     default: return Text();
   }
 }
@@ -99,9 +86,8 @@ Text readEnvironmentVariable(const Text& name) {
 }
 
 std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer) {
-  const std::wstring wide = tempPathWide();
-  Text path;
-  if (wide.empty() || !win32::text936FromWideExact(wide, path)) return 0;
+  const Text path = writableFolderText(tempPathWide());
+  if (path.empty()) return 0;
   if (path.size() + 1 > bufferLength) return static_cast<std::uint32_t>(path.size() + 1);
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return static_cast<std::uint32_t>(path.size());

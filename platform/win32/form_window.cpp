@@ -78,6 +78,7 @@ bool FormWindow::create() {
                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, left, top, w.width, w.height, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_ || !surface_.resize(w.width, w.height)) return false;
+  setFailureWindow(hwnd_);
   for (int i = 0; i < model_->count(); ++i) {
     // A timer runs whenever its period is above 0, the stored one included.
     if (model_->control(i).spec->kind == ui::Kind::Timer) updateTimer(i);
@@ -99,6 +100,7 @@ HWND FormWindow::editWindow(int index) const {
 }
 
 void FormWindow::dispatch(int index, int event) {
+  if (runtimeHalted()) return;
   ++handlersRunning_;
   handlers_.dispatch(*model_, index, event);
   --handlersRunning_;
@@ -123,12 +125,18 @@ void FormWindow::fireCreatedAndShow() {
 }
 
 void FormWindow::composeNow() {
+  if (runtimeHalted()) return;
   composePending_ = false;
   const ui::Rect damage = damage_;
   const bool all = damageAll_;
   damageAll_ = false;
   damage_ = ui::Rect{};
   if (!hwnd_ || !renderer_.compose(*model_, surface_, all ? nullptr : &damage)) return;
+  if (all) {
+    for (int i = 0; i < model_->count(); ++i) {
+      if (model_->control(i).spec->kind == ui::Kind::Label) labelExtents_[i] = Renderer::extent(*model_, i);
+    }
+  }
   RECT r;
   GetWindowRect(hwnd_, &r);
   POINT position{r.left, r.top};
@@ -173,7 +181,14 @@ void FormWindow::onModelChange(int index, int property) {
     if (moves || showsOrHides || kind == ui::Kind::WindowSkin) {
       damageAll_ = true;
     } else {
-      addDamage(Renderer::extent(*model_, index));
+      const ui::Rect now = Renderer::extent(*model_, index);
+      addDamage(now);
+      // A label's lines may run past its box: a shorter text must clear what the longer one drew.
+      if (kind == ui::Kind::Label) {
+        auto drawn = labelExtents_.find(index);
+        if (drawn != labelExtents_.end()) addDamage(drawn->second);
+        labelExtents_[index] = now;
+      }
     }
   } else {
     damageAll_ = true;
@@ -240,6 +255,7 @@ void FormWindow::pointerMoved(LPARAM lParam) {
 }
 
 LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (runtimeStopped()) return stoppedWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -247,6 +263,7 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, 
   auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_NCDESTROY && self) {
     // The handle may name another window from now on.
+    setFailureWindow(nullptr);
     self->hwnd_ = nullptr;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self = nullptr;

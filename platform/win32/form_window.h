@@ -78,6 +78,8 @@ class FormWindow {
   // What the next drawing must redraw: the whole window, or the union of the changed controls.
   bool damageAll_ = true;
   ui::Rect damage_;
+  // Where each label was last drawn, which its text decides (Renderer::extent).
+  std::map<int, ui::Rect> labelExtents_;
   bool trackingLeave_ = false;
   bool releasingCapture_ = false;
   int handlersRunning_ = 0;

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <new>
@@ -61,12 +62,77 @@ void initialiseOle() {
 
 void internalFailure() { runtimeFailure(L"内部错误 (internal error)"); }
 
+namespace {
+// The thread whose failure ends the process; 0 (never a thread's id) while the runtime runs.
+std::atomic<DWORD> failingThread{0};
+std::atomic<HWND> failureWindow{nullptr};
+// Posted to the window when a failure begins on another thread: the window's own thread must
+// disable its windows, since disabling a window of another thread waits for that thread, which
+// may be the one waiting for the failing thread.
+constexpr UINT kFailureNotice = WM_APP + 0x3A0;
+
+BOOL CALLBACK disableWindow(HWND hwnd, LPARAM) {
+  EnableWindow(hwnd, FALSE);
+  return TRUE;
+}
+
+void disableThisThreadsWindows() { EnumThreadWindows(GetCurrentThreadId(), &disableWindow, 0); }
+}  // namespace
+
+bool runtimeStopped() { return failingThread.load() != 0; }
+
+bool runtimeHalted() {
+  const DWORD failing = failingThread.load();
+  if (failing == 0) return false;
+  if (failing == GetCurrentThreadId()) return true;
+  for (;;) Sleep(INFINITE);
+}
+
+void setFailureWindow(HWND window) { failureWindow.store(window); }
+
+LRESULT stoppedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kFailureNotice:
+      disableThisThreadsWindows();
+      runtimeHalted();
+      return 0;
+    case WM_PAINT:
+      ValidateRect(hwnd, nullptr);
+      return 0;
+    case WM_CLOSE:
+    case WM_TIMER:
+    case WM_COMMAND:
+      return 0;
+    default:
+      // The runtime's own messages ask for drawing or work; nothing of them runs now.
+      if (message >= WM_APP) return 0;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
 void runtimeFailure(const wchar_t* what) {
+  const DWORD self = GetCurrentThreadId();
+  DWORD expected = 0;
+  if (!failingThread.compare_exchange_strong(expected, self)) {
+    // A failure is on its way out already. Met again on its own thread (its box's message loop),
+    // the process ends now; elsewhere this thread waits for that box to end the process.
+    if (expected == self) ExitProcess(static_cast<UINT>(-1));
+    for (;;) Sleep(INFINITE);
+  }
+  if (HWND window = failureWindow.load()) {
+    if (GetWindowThreadProcessId(window, nullptr) == self) {
+      disableThisThreadsWindows();
+    } else {
+      PostMessageW(window, kFailureNotice, 0, 0);
+    }
+  }
   // Built on the stack: the failure may be that no memory is left.
   wchar_t text[256] = L"安装程序无法继续：";
   const int used = lstrlenW(text);
   lstrcpynW(text + used, what, static_cast<int>(std::size(text)) - used);
-  MessageBoxW(nullptr, text, L"Tallowin 安装", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // No owner: the window may belong to a thread that takes no more messages. Topmost, so that
+  // it stands over the disabled window whichever thread shows it.
+  MessageBoxW(nullptr, text, L"Tallowin 安装", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
   ExitProcess(static_cast<UINT>(-1));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win32/com_ptr.h"
 #include "platform/win32/com_shell.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/folder_paths.h"
 
 namespace platform {
 
@@ -19,21 +20,9 @@ namespace {
 std::wstring wideOf(const WidePath& path) { return std::wstring(path.begin(), path.end()); }
 WidePath pathOf(const std::wstring& wide) { return WidePath(wide.begin(), wide.end()); }
 
-// Asks a function that fills a buffer and answers the length written, or the room it needs when
-// the buffer is too small, until the answer fits; empty on failure.
-template <typename Ask>
-std::wstring askGrowing(Ask ask) {
-  std::wstring buffer(MAX_PATH + 1, L'\0');
-  for (int tries = 0; tries < 8; ++tries) {
-    const DWORD n = ask(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return std::wstring();
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return buffer;
-    }
-    buffer.assign(n + 1, L'\0');
-  }
-  return std::wstring();
+template <typename Get>
+std::wstring askMaxPath(Get get) {
+  return win32::askUntilItFits(MAX_PATH + 1, get);
 }
 
 bool isDriveRoot(const std::wstring& path) { return path.size() == 3 && path[1] == L':' && path[2] == L'\\'; }
@@ -44,11 +33,11 @@ std::wstring withoutTrailingBackslash(std::wstring path) {
 }
 
 std::wstring fullPath(const std::wstring& path) {
-  return askGrowing([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+  return askMaxPath([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
 }
 
 std::wstring longPath(const std::wstring& path) {
-  return askGrowing([&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(path.c_str(), buffer, size); });
+  return askMaxPath([&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(path.c_str(), buffer, size); });
 }
 
 std::wstring finalPathWide(const std::wstring& path) {
@@ -57,7 +46,7 @@ std::wstring finalPathWide(const std::wstring& path) {
   HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::wstring();
-  std::wstring final = askGrowing([&](wchar_t* buffer, DWORD size) {
+  std::wstring final = askMaxPath([&](wchar_t* buffer, DWORD size) {
     return GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   });
   CloseHandle(handle);
@@ -66,21 +55,12 @@ std::wstring finalPathWide(const std::wstring& path) {
   return withoutTrailingBackslash(final);
 }
 
-std::wstring knownFolder(REFKNOWNFOLDERID id) {
-  // Unverified: a folder that the user removed keeps its place and may come back.
-  PWSTR path = nullptr;
-  std::wstring result;
-  if (SUCCEEDED(win32::sys::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
-  win32::sys::CoTaskMemFree(path);
-  return result;
-}
-
 std::wstring environmentVariable(const wchar_t* name) {
-  return askGrowing([&](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(name, buffer, size); });
+  return askMaxPath([&](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(name, buffer, size); });
 }
 
 std::wstring expanded(const std::wstring& text) {
-  return askGrowing([&](wchar_t* buffer, DWORD size) {
+  return askMaxPath([&](wchar_t* buffer, DWORD size) {
     const DWORD n = ExpandEnvironmentStringsW(text.c_str(), buffer, size);
     // Counts the terminating zero, unlike the others.
     return n == 0 ? 0 : (n <= size ? n - 1 : n);
@@ -167,7 +147,7 @@ void addEveryKnownFolder(std::vector<WidePath>& list) {
   KNOWNFOLDERID* ids = nullptr;
   UINT count = 0;
   if (FAILED(manager->GetFolderIds(&ids, &count)) || !ids) return;
-  for (UINT i = 0; i < count; ++i) addSpellings(list, knownFolder(ids[i]));
+  for (UINT i = 0; i < count; ++i) addSpellings(list, win32::knownFolderPath(ids[i]));
   win32::sys::CoTaskMemFree(ids);
 }
 
@@ -203,12 +183,12 @@ bool onLocalDrive(const WidePath& path) {
 
 bool systemFolders(SystemFolders& folders) {
   folders = SystemFolders{};
-  bool read = addRequired(folders.windows, knownFolder(FOLDERID_Windows));
+  bool read = addRequired(folders.windows, win32::knownFolderPath(FOLDERID_Windows));
   // Under a terminal server the per-user Windows folder may differ from the system's own.
-  read = addRequired(folders.windows, askGrowing([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); })) && read;
+  read = addRequired(folders.windows, askMaxPath([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); })) && read;
   read = addRequired(folders.windows,
-                     askGrowing([](wchar_t* b, DWORD n) { return GetSystemWindowsDirectoryW(b, n); })) && read;
-  read = addRequired(folders.profileRoots, knownFolder(FOLDERID_UserProfiles)) && read;
+                     askMaxPath([](wchar_t* b, DWORD n) { return GetSystemWindowsDirectoryW(b, n); })) && read;
+  read = addRequired(folders.profileRoots, win32::knownFolderPath(FOLDERID_UserProfiles)) && read;
   read = addProfiles(folders) && read;
 
   static const KNOWNFOLDERID* const kEveryWindows[] = {
@@ -222,14 +202,14 @@ bool systemFolders(SystemFolders& folders) {
       &FOLDERID_Programs,       &FOLDERID_Startup,            &FOLDERID_RoamingAppData,
       &FOLDERID_LocalAppData,   &FOLDERID_Fonts,
   };
-  for (const KNOWNFOLDERID* id : kEveryWindows) read = addRequired(folders.named, knownFolder(*id)) && read;
+  for (const KNOWNFOLDERID* id : kEveryWindows) read = addRequired(folders.named, win32::knownFolderPath(*id)) && read;
   // A 32-bit process on 64-bit Windows is shown the 32-bit folders under every name the shell
   // offers; only these variables still name the machine's own.
   if (runsUnderWow64()) {
     read = addRequired(folders.named, environmentVariable(L"ProgramW6432")) && read;
     read = addRequired(folders.named, environmentVariable(L"CommonProgramW6432")) && read;
   }
-  read = addRequired(folders.named, askGrowing([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); })) && read;
+  read = addRequired(folders.named, askMaxPath([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); })) && read;
   addEveryKnownFolder(folders.named);
   return read;
 }
@@ -275,7 +255,7 @@ bool spellInCodePage(const WidePath& path, std::uint32_t codePage, Text& spelled
 bool shortPath(const WidePath& path, WidePath& shortForm) {
   const std::wstring wide = wideOf(path);
   const std::wstring answer =
-      askGrowing([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
+      askMaxPath([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
   shortForm = pathOf(answer);
   return !answer.empty();
 }

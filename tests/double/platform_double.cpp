@@ -29,6 +29,29 @@ std::string lower(std::string s) {
 
 std::string registryName(int root, const Text& fullName) { return std::to_string(root) + "\\" + lower(fullName); }
 
+// Where the path's backslashes stand, read by characters as the system reads a code page 936
+// path: the second byte of a double-byte character is never one, even when it is 0x5C (乗 is
+// 0x81 0x5C). The double keeps its own reading, so that a byte-wise test in the installer shows.
+std::vector<std::size_t> backslashesOf(const Text& path) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (static_cast<unsigned char>(path[i]) >= 0x80) {
+      ++i;
+    } else if (path[i] == '\\') {
+      at.push_back(i);
+    }
+  }
+  return at;
+}
+
+// The last backslash's place, or npos.
+std::size_t lastBackslash(const Text& path) {
+  const std::vector<std::size_t> at = backslashesOf(path);
+  return at.empty() ? Text::npos : at.back();
+}
+
+bool endsInBackslash(const Text& path) { return !path.empty() && lastBackslash(path) == path.size() - 1; }
+
 }  // namespace
 
 Platform& platform() { return *current; }
@@ -318,9 +341,7 @@ std::uint32_t getTempPath(std::uint32_t bufferLength, char* buffer) {
 bool makeSureDirectoryPathExists(const Text& path) {
   record("makeSureDirectoryPathExists", path);
   fake::Platform& p = platform();
-  const std::size_t last = path.rfind('\\');
-  if (last == Text::npos) return true;
-  for (std::size_t at = path.find('\\'); at != Text::npos && at <= last; at = path.find('\\', at + 1)) {
+  for (const std::size_t at : fake::backslashesOf(path)) {
     const Text level = path.substr(0, at);
     if (level.empty() || level.back() == ':') continue;
     if (p.files.count(level)) return false;
@@ -457,7 +478,7 @@ bool shortPath(const WidePath& path, WidePath& shortForm) {
 
 bool fileExists(const Text& path) {
   record("fileExists", path);
-  if (path.empty() || path.back() == '\\') return false;
+  if (path.empty() || fake::endsInBackslash(path)) return false;
   return platform().exists(path);
 }
 
@@ -467,7 +488,7 @@ namespace {
 bool storeFile(const Text& path, const Bytes& bytes) {
   fake::Platform& p = platform();
   if (path.empty()) return false;
-  const std::size_t last = path.rfind('\\');
+  const std::size_t last = fake::lastBackslash(path);
   if (last != Text::npos && last > 0 && path[last - 1] != ':' && !p.directories.count(path.substr(0, last))) {
     return false;
   }
@@ -530,20 +551,23 @@ void closeHandle(Handle handle) { record("closeHandle", std::to_string(handle));
 namespace {
 constexpr Handle kSnapshot = 0x51;
 constexpr Handle kTimer = 0x71;
+// As the system's, a snapshot is the process table as it stood when it was taken: processes that
+// end or start meanwhile do not change it.
+std::vector<ProcessEntry> snapshotTaken;
 std::size_t snapshotCursor = 0;
 }  // namespace
 
 Handle createProcessSnapshot() {
   record("createProcessSnapshot");
   snapshotCursor = 0;
+  snapshotTaken = platform().processes;
   return platform().snapshotFails ? 0 : kSnapshot;
 }
 
 namespace {
 bool deliverProcess(ProcessEntry& entry) {
-  auto& procs = platform().processes;
-  if (snapshotCursor >= procs.size()) return false;
-  entry = procs[snapshotCursor++];
+  if (snapshotCursor >= snapshotTaken.size()) return false;
+  entry = snapshotTaken[snapshotCursor++];
   return true;
 }
 }  // namespace
@@ -650,7 +674,7 @@ ComRef callComMethod(const ComRef& object, const Text& method, const Text& argum
   record("callComMethod", method + "|" + argument);
   if (!object || object->kind() != "scripting" || method != "GetFolder") return nullptr;
   Text path = argument;
-  if (endsWithBackslash(path) && path.size() > 3) path.pop_back();
+  if (fake::endsInBackslash(path) && path.size() > 3) path.pop_back();
   if (!platform().directories.count(path)) return nullptr;
   return std::make_shared<ComObject>("folder", path);
 }
@@ -674,7 +698,7 @@ bool createShortcut(const Text& linkPath, const Text& target) {
   fake::Platform& p = platform();
   p.shortcuts.push_back(linkPath + " -> " + target);
   const Text file = linkPath + ".lnk";
-  const std::size_t last = file.rfind('\\');
+  const std::size_t last = fake::lastBackslash(file);
   if (last == Text::npos || !p.directories.count(file.substr(0, last))) return false;
   p.files[file] = Bytes(target.begin(), target.end());
   return true;
@@ -684,7 +708,7 @@ int extractZip(ControlName zipControl, const Text& archivePath, const Text& dire
   record("extractZip", std::string(zipControl) + "|" + archivePath + "|" + directory);
   fake::Platform& p = platform();
   Text dir = directory;
-  if (endsWithBackslash(dir)) dir.pop_back();
+  if (fake::endsInBackslash(dir)) dir.pop_back();
   if (!p.files.count(archivePath) || !p.directories.count(dir)) return 0;
   if (p.extractAnswer == 1) {
     for (const Text& entry : p.archiveEntries) p.files[dir + "\\" + entry] = Bytes(1000, 'z');

@@ -56,15 +56,7 @@ struct Platform {
   std::map<int, Text> specialFolders{
       {platform::folder::kTemp, "C:\\users\\tester\\Temp\\"},
       {platform::folder::kDesktop, "C:\\users\\tester\\Desktop\\"},
-      {platform::folder::kStartMenu, "C:\\users\\tester\\Start Menu\\"},
-      {platform::folder::kWindows, "C:\\windows\\"},
-      {platform::folder::kSystem, "C:\\windows\\system32\\"},
-      {platform::folder::kProgramFiles, "C:\\Program Files\\"},
-      {platform::folder::kProgramFilesX86, "C:\\Program Files (x86)\\"},
-      {platform::folder::kProgramData, "C:\\ProgramData\\"},
-      {platform::folder::kProfiles, "C:\\users\\"},
-      {platform::folder::kProfile, "C:\\users\\tester\\"},
-      {platform::folder::kDocuments, "C:\\users\\tester\\Documents\\"}};
+      {platform::folder::kStartMenu, "C:\\users\\tester\\Start Menu\\"}};
   std::deque<std::uint64_t> counterValues;  // the time-stamp counter's next readings
   std::deque<int> messageBoxAnswers;        // answers of the next boxes; 0 (OK) when none is left
   std::deque<Text> browseAnswers;           // the folder dialog's next answers; empty text: cancelled

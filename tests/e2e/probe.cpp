@@ -29,6 +29,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,11 +80,22 @@ std::string json(const RECT& r) {
          ", \"width\": " + std::to_string(r.right - r.left) + ", \"height\": " + std::to_string(r.bottom - r.top) + "}";
 }
 
+// Asked of the window, so that an edit control answers its content; a window whose thread takes no
+// messages (a program stopped under its failure box) is read as the system holds its caption.
 std::wstring textOf(HWND hwnd) {
-  const int length = static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
+    wchar_t caption[512] = {};
+    const int n = InternalGetWindowText(hwnd, caption, 512);
+    return std::wstring(caption, n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, 2000, &copied)) {
+    return std::wstring();
+  }
+  text.resize(std::min<std::size_t>(static_cast<std::size_t>(length), copied));
   return text;
 }
 

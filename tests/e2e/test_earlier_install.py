@@ -2,7 +2,8 @@
 """An earlier installation recorded in the uninstall entry, and the user's two answers.
 
 Each case as state, action, expected state:
-- An earlier installation in C:\\Old\\Tallowin (an old file in it, its install date recorded).
+- An earlier installation in C:\\Old\\Tallowin (its program and an old file in it, its install
+  date recorded).
   Install, and answer "发现有旧版本" with Enter (Yes, overwrite). The new files go into
   C:\\Old\\Tallowin beside the old file, the entry keeps the earlier install date and names
   C:\\Old\\Tallowin; the default directory stays empty.
@@ -35,8 +36,9 @@ class EarlierInstallTest(unittest.TestCase):
     def old_install(self):
         folder = self.wine.unix_path(OLD)
         os.makedirs(os.path.join(folder, "Plugin"))
-        open(os.path.join(folder, "old.txt"), "w").write("old")
-        open(os.path.join(folder, "Plugin", "old.dat"), "w").write("old")
+        for name, data in (("tallowin.exe", b"MZ old"), ("old.txt", b"old"), (os.path.join("Plugin", "old.dat"), b"old")):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
         self.record_earlier(OLD)
         return folder
 

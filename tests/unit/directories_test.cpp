@@ -34,6 +34,24 @@ TEST_F(DirectoriesTest, ADirectoryOrFileExistsWithOrWithoutOneTrailingBackslash)
                                                              "C:\\Games\\a.txt", "C:\\Games\\b.txt", ""}));
 }
 
+TEST_F(DirectoriesTest, AFolderEndingInADoubleByteCharacterKeepsItsLastByte) {
+  // 乗 is 0x81 0x5C: its second byte is no backslash to take off.
+  sys().directories.insert("C:\\Games\\乗");
+  struct Case {
+    const char* path;
+    const char* searched;
+  };
+  const Case cases[] = {
+      {"C:\\Games\\乗", "C:\\Games\\乗"},
+      {"C:\\Games\\乗\\", "C:\\Games\\乗"},
+  };
+  for (const Case& c : cases) {
+    sys().calls.clear();
+    EXPECT_TRUE(directoryExists(c.path)) << c.path;
+    EXPECT_EQ(callsOf("fileExists"), std::vector<std::string>{c.searched}) << c.path;
+  }
+}
+
 TEST_F(DirectoriesTest, EnsuringCreatesEveryMissingLevelAndLeavesOneBackslash) {
   struct Case {
     const char* path;
@@ -44,6 +62,11 @@ TEST_F(DirectoriesTest, EnsuringCreatesEveryMissingLevelAndLeavesOneBackslash) {
       {"C:\\Games\\One\\Two", "C:\\Games\\One\\Two\\", true},
       {"C:\\Games\\One\\Two\\", "C:\\Games\\One\\Two\\", true},
       {"C:\\users", "C:\\users\\", true},  // there already
+      {"Z:\\Tallowin", "Z:\\Tallowin\\", true},
+      // 乗 (0x81 0x5C) ends the folder's name; its second byte is no backslash.
+      {"C:\\Games\\乗", "C:\\Games\\乗\\", true},
+      {"C:\\Games\\乗\\", "C:\\Games\\乗\\", true},
+      {"C:\\乗\\乗", "C:\\乗\\乗\\", true},
   };
   for (const Case& c : cases) {
     startFresh();
@@ -52,6 +75,8 @@ TEST_F(DirectoriesTest, EnsuringCreatesEveryMissingLevelAndLeavesOneBackslash) {
     EXPECT_EQ(path, c.after);
     EXPECT_EQ(callsOf("makeSureDirectoryPathExists"), std::vector<std::string>{c.after});
     EXPECT_TRUE(sys().directories.count(Text(c.after).substr(0, std::string(c.after).size() - 1))) << c.path;
+    // No level cut at a second byte.
+    for (const Text& made : sys().directories) EXPECT_NE(made.back(), '\x81') << c.path;
   }
   EXPECT_TRUE(sys().directories.count("C:\\users"));
 

@@ -85,6 +85,10 @@ TEST_F(PageFlowTest, BrowsingAppendsTheProductFolderToTheChosenFolder) {
       {"D:\\Games", "D:\\Games\\Tallowin"},
       {"D:\\Games\\Tallowin", "D:\\Games\\Tallowin\\Tallowin"},
       {"D:\\游戏", "D:\\游戏\\Tallowin"},
+      {"Z:\\", "Z:\\Tallowin"},
+      // 乗 is 0x81 0x5C: the folder's name ends in it, not in a backslash.
+      {"C:\\Games\\乗", "C:\\Games\\乗\\Tallowin"},
+      {"C:\\Games\\乗\\", "C:\\Games\\乗\\Tallowin"},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -30,7 +30,7 @@ class PreviousInstallTest : public InstallerTest {
   // trailing backslash) with the application's program in it.
   void onDisk(const Text& directory, const char* program = "tallowin.exe") {
     Text dir = directory;
-    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    while (platform::endsWithBackslash(dir)) dir.pop_back();
     if (!dir.empty() && dir.back() != ':') sys().directories.insert(dir);
     sys().files[dir + "\\" + program] = {};
   }

@@ -159,16 +159,14 @@ TEST_F(ProgressTest, WithoutATimerTheWaitStillLastsAndKeepsTheWindowAlive) {
   EXPECT_TRUE(pumped);
 }
 
-TEST_F(ProgressTest, TheTimerControlTicksDuringPauses) {
-  static int ticks = 0;
-  ticks = 0;
-  sys().handlers.bind("onTimerTick", [] {
-    ++ticks;
-    platform::writeProperty(时钟1, prop::kTimerPeriod, 0);
-  });
+TEST_F(ProgressTest, TheTimerTicksDuringPausesAndItsFirstTickStopsIt) {
+  // The installer's own tick handler, as the template binds it.
   platform::writeProperty(时钟1, prop::kTimerPeriod, 300);
   for (int i = 0; i < 20; ++i) advanceProgress(1, 进度条EX1, 进度);
-  EXPECT_EQ(ticks, 1);  // the first tick stops it
+  int ticks = 0;
+  for (const auto& c : sys().calls) ticks += c.op == "timerTick";
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(sys().property(时钟1, prop::kTimerPeriod).toInt(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 
 using installer::endProcessById;
 using installer::findProcessByName;
+using installer::findProcessesByName;
+using installer::lowerAscii;
 using installer::stopRunningCopies;
 using installer_test::InstallerTest;
 using platform::ProcessEntry;
@@ -28,6 +30,7 @@ TEST_F(RunningCopiesTest, NamesMatchWholeWithTheAsciiLettersFoldedUnlessCaseCoun
   const Case cases[] = {
       {"same name", {{7, "tallowin.exe"}}, "tallowin.exe", std::nullopt, 7},
       {"capitals", {{7, "TALLOWIN.EXE"}}, "tallowin.exe", std::nullopt, 7},
+      {"asked in capitals", {{7, "tallowin.exe"}}, "TALLOWIN.EXE", std::nullopt, 7},
       {"mixed case", {{7, "Tallowin.Exe"}}, "tallowin.exe", false, 7},
       {"further extension", {{7, "tallowin.exe.bak"}}, "tallowin.exe", std::nullopt, 0},
       {"prefix before it", {{7, "mytallowin.exe"}}, "tallowin.exe", std::nullopt, 0},
@@ -55,6 +58,33 @@ TEST_F(RunningCopiesTest, NamesMatchWholeWithTheAsciiLettersFoldedUnlessCaseCoun
   EXPECT_TRUE(callsOf("firstProcess").empty());
 }
 
+TEST_F(RunningCopiesTest, TheLowerCaseFoldTouchesTheCapitalsAloneAndNoSecondByte) {
+  Text capitals, smalls;
+  for (char c = 'A'; c <= 'Z'; ++c) capitals += c;
+  for (char c = 'a'; c <= 'z'; ++c) smalls += c;
+  // The bytes either side of A to Z, and a to z, stay as they are.
+  EXPECT_EQ(lowerAscii("@" + capitals + "[`{"), "@" + smalls + "[`{");
+  EXPECT_EQ(lowerAscii(smalls), smalls);
+  // A double-byte character whose second byte is 'A' or 'Z' keeps it; the letter after it is folded.
+  EXPECT_EQ(lowerAscii("\x81\x41Q\xfe\x5aZ"), "\x81\x41q\xfe\x5az");
+  // A lead byte at the very end has no second byte to step over.
+  EXPECT_EQ(lowerAscii("X\x81"), "x\x81");
+  EXPECT_EQ(lowerAscii(""), "");
+}
+
+TEST_F(RunningCopiesTest, EveryMatchOfOneSnapshotIsListedInItsOrder) {
+  sys().ownProcessId = 4242;
+  sys().processes = {{4242, "tallowin.exe"}, {3, "explorer.exe"}, {9, "TALLOWIN.EXE"},
+                     {5, "tallowin.exe.bak"}, {6, "Tallowin.exe"}};
+  EXPECT_EQ(findProcessesByName("tallowin.exe"), (std::vector<std::uint32_t>{4242, 9, 6}));
+  EXPECT_EQ(findProcessesByName("Tallowin.exe", true), (std::vector<std::uint32_t>{6}));
+  EXPECT_TRUE(findProcessesByName("xunyou.exe").empty());
+  EXPECT_EQ(callsOf("createProcessSnapshot").size(), 3u);
+  EXPECT_EQ(callsOf("closeHandle").size(), 3u);
+  sys().snapshotFails = true;
+  EXPECT_TRUE(findProcessesByName("tallowin.exe").empty());
+}
+
 TEST_F(RunningCopiesTest, EachNameFoundIsAnnouncedEndedAndWaitedFor) {
   struct Case {
     const char* why;
@@ -71,11 +101,21 @@ TEST_F(RunningCopiesTest, EachNameFoundIsAnnouncedEndedAndWaitedFor) {
       {"the accelerator", {{3, "explorer.exe"}, {11, "XunYou.exe"}}, {}, {accelerator}, {"11|0"}, {3}},
       {"both, listed the other way round", {{11, "xunyou.exe"}, {7, "tallowin.exe"}}, {}, {app, accelerator},
        {"7|0", "11|0"}, {}},
-      {"only the first of two copies", {{7, "tallowin.exe"}, {8, "tallowin.exe"}}, {}, {app}, {"7|0"}, {8}},
+      {"two copies", {{7, "tallowin.exe"}, {8, "Tallowin.exe"}}, {}, {app, app}, {"7|0", "8|0"}, {}},
+      {"two copies of each, mixed", {{11, "xunyou.exe"}, {7, "tallowin.exe"}, {12, "XUNYOU.EXE"}, {8, "tallowin.exe"}},
+       {}, {app, app, accelerator, accelerator}, {"7|0", "8|0", "11|0", "12|0"}, {}},
+      // A browser may save the installer itself as tallowin.exe.
+      {"the installer listed first under the name", {{4242, "tallowin.exe"}, {7, "tallowin.exe"}}, {}, {app},
+       {"7|0"}, {4242}},
+      {"the installer alone under the name", {{4242, "TALLOWIN.EXE"}}, {}, {}, {}, {4242}},
+      {"the installer named as the accelerator", {{8, "xunyou.exe"}, {4242, "xunyou.exe"}}, {}, {accelerator},
+       {"8|0"}, {4242}},
       {"termination refused", {{7, "tallowin.exe"}}, {7}, {app}, {"7|0"}, {7}},
+      {"the first of two refused", {{7, "tallowin.exe"}, {8, "tallowin.exe"}}, {7}, {app, app}, {"7|0", "8|0"}, {7}},
   };
   for (const Case& c : cases) {
     startFresh();
+    sys().ownProcessId = 4242;
     sys().processes = c.processes;
     sys().unkillable = c.unkillable;
     stopRunningCopies();
@@ -98,6 +138,34 @@ TEST_F(RunningCopiesTest, EachNameFoundIsAnnouncedEndedAndWaitedFor) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"writeProperty", "terminateProcess", "setWaitableTimer", "writeProperty",
                                              "terminateProcess", "setWaitableTimer"}));
+
+  // Two copies of one name: each its own status, end and wait, in the snapshot's order; the
+  // installer's own process is never opened.
+  startFresh();
+  sys().ownProcessId = 4242;
+  sys().processes = {{4242, "tallowin.exe"}, {8, "tallowin.exe"}, {7, "tallowin.exe"}};
+  stopRunningCopies();
+  order.clear();
+  for (const auto& c : sys().calls) {
+    if (c.op == "writeProperty" || c.op == "openProcessForTermination" || c.op == "setWaitableTimer") {
+      order.push_back(c.op + (c.op == "openProcessForTermination" ? " " + c.detail : ""));
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"writeProperty", "openProcessForTermination 8", "setWaitableTimer",
+                                             "writeProperty", "openProcessForTermination 7", "setWaitableTimer"}));
+}
+
+TEST_F(RunningCopiesTest, ACopyStartedAgainAfterTheSnapshotIsNotChased) {
+  // Something starts a new copy whenever one is ended: each name's one snapshot bounds the work.
+  std::uint32_t nextId = 100;
+  sys().onCall = [&](const fake::Call& c) {
+    if (c.op == "terminateProcess" && nextId < 1000) sys().processes.push_back({nextId++, "tallowin.exe"});
+  };
+  sys().processes = {{7, "tallowin.exe"}, {8, "tallowin.exe"}};
+  stopRunningCopies();
+  EXPECT_EQ(callsOf("terminateProcess"), (std::vector<std::string>{"7|0", "8|0"}));
+  EXPECT_EQ(waits(), (std::vector<std::int64_t>{500, 500}));
+  EXPECT_EQ(callsOf("createProcessSnapshot").size(), 2u);  // one for each name
 }
 
 TEST_F(RunningCopiesTest, EndingWithoutAnIdEndsTheInstallersOwnProcess) {

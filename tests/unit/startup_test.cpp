@@ -54,7 +54,6 @@ TEST_F(StartupTest, CreationShowsPageOneOnTheCommonFieldWithCaptionVersionAndIco
   EXPECT_EQ(sys().property(程序名, prop::kLabelText).toText(), "Tallowin -  安装");
   EXPECT_EQ(sys().property(图标图片, prop::kPictureImage).toBytes(), sys().records["ICON"]);
   EXPECT_EQ(uninstallKeyPath, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KVtallowin\\");
-  EXPECT_FALSE(overwriteChosen);
 }
 
 TEST_F(StartupTest, StartRoutineRunsItsStepsInOrder) {
@@ -105,12 +104,39 @@ TEST_F(StartupTest, PayloadCopyIsSixteenRandomLettersInTheTempFolderJoinedByOneB
   EXPECT_EQ(sys().counterReads, 32);  // a case draw and a letter draw for each letter
 }
 
-TEST_F(StartupTest, WithoutATempFolderThePayloadCopyLiesInTheDriveRoot) {
-  sys().specialFolders.erase(platform::folder::kTemp);
-  ASSERT_EQ(start(), 0);
-  ASSERT_EQ(packagePath.size(), 1u + 16 + 4);
-  EXPECT_EQ(packagePath[0], '\\');
-  EXPECT_EQ(packagePath.substr(17), ".zip");
+TEST_F(StartupTest, ThePayloadCopyLiesInWhateverAbsoluteTempFolderTheSystemGivesAndNowhereElse) {
+  struct Case {
+    const char* why;
+    std::optional<Text> temp;  // not given: the system names no temp folder
+    Text folder;               // where the copy lies; empty: there is no payload path
+  };
+  const Case cases[] = {
+      {"without its backslash", Text("C:\\users\\tester\\Temp"), "C:\\users\\tester\\Temp\\"},
+      {"a drive's root", Text("Z:\\"), "Z:\\"},
+      {"a share", Text("\\\\server\\share\\Temp\\"), "\\\\server\\share\\Temp\\"},
+      // 乗 is 0x81 0x5C: the folder's name ends in it, so a backslash of its own is put in.
+      {"ending in a double-byte character", Text("D:\\临时\\乗"), "D:\\临时\\乗\\"},
+      {"none", std::nullopt, ""},
+      {"the empty text", Text(""), ""},
+      {"relative", Text("Temp\\"), ""},
+      {"rooted on the current drive", Text("\\Temp\\"), ""},
+      {"relative to a drive's current folder", Text("C:Temp\\"), ""},
+      {"a backslash alone", Text("\\"), ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.why);
+    sys().specialFolders.erase(platform::folder::kTemp);
+    if (c.temp) sys().specialFolders[platform::folder::kTemp] = *c.temp;
+    ASSERT_EQ(start(), 0);
+    if (c.folder.empty()) {
+      EXPECT_EQ(packagePath, "");
+      continue;
+    }
+    ASSERT_EQ(packagePath.size(), c.folder.size() + 16 + 4);
+    EXPECT_EQ(packagePath.substr(0, c.folder.size()), c.folder);
+    EXPECT_EQ(packagePath.substr(c.folder.size() + 16), ".zip");
+  }
 }
 
 TEST_F(StartupTest, EachRunDrawsItsOwnPayloadName) {
@@ -143,10 +169,6 @@ TEST_F(StartupTest, EndingThroughEndProgramRunsTheExitRoutineExactlyOnce) {
   EXPECT_TRUE(installDir.empty());
   EXPECT_TRUE(packagePath.empty());
   EXPECT_TRUE(uninstallKeyPath.empty());
-  // Registering twice keeps one entry, so the routine cannot run twice.
-  platform::registerExitRoutine(&releaseGlobals);
-  platform::registerExitRoutine(&releaseGlobals);
-  EXPECT_EQ(sys().exitRoutines.size(), 1u);
 }
 
 TEST_F(StartupTest, ReleaseGlobalsPassesOverEmptyTexts) {

@@ -1,16 +1,39 @@
-// The form runtime's portable text services that the uninstall registration rests on: splitting
-// the version, the installation date as text, and the leading number of a text.
+// The form runtime's portable text services: replacing the removal script's placeholders, and what
+// the uninstall registration rests on: splitting the version, the installation date as text, and
+// the leading number of a text.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/text.h"
 #include "platform/value.h"
 
 namespace {
 
 using platform::Text;
+
+TEST(ReplaceTexts, APlaceholderMatchesOnlyWhereACharacterBegins) {
+  struct Case {
+    Text text, expected;
+  };
+  // "根目录" is B8 F9 C4 BF C2 BC. After a lead byte B8 the same bytes straddle characters
+  // (B8 B8, F9 C4, BF C2, BC and what follows) and name no placeholder.
+  const Case cases[] = {
+      {"Rd \"根目录\"", "Rd \"D:\\Old\\\""},
+      {"\xB8根目录x", "\xB8根目录x"},
+      {"\x81\\根目录", "\x81\\D:\\Old\\"},  // after a character whose second byte is a backslash's
+      {"根目录根目录", "D:\\Old\\D:\\Old\\"},
+      {"执行文件名", "C:\\T\\根目录"},  // what is put in is never searched again
+      {"根目", "根目"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::replaceTexts(c.text, {{"根目录", "D:\\Old\\"}, {"执行文件名", "C:\\T\\根目录"}}), c.expected)
+        << c.text;
+  }
+}
 
 struct SplitCase {
   Text text, separator;
@@ -84,6 +107,38 @@ TEST(TextToInt, TheLeadingDecimalNumberAfterBlanksAndOneSign) {
       {"-99999999999", INT_MIN},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(platform::textToInt(c.text), c.number) << c.text;
+}
+
+struct BackslashCase {
+  Text text;
+  bool endsWithOne;
+};
+
+TEST(EndsWithBackslash, OnlyWhenTheLastCharacterIsABackslashNotASecondByte) {
+  // 乗 is 0x81 0x5C in code page 936: its second byte is the backslash's.
+  ASSERT_EQ(Text("乗"), "\x81\x5c");
+  const BackslashCase cases[] = {
+      {"C:\\Games\\乗", false},
+      {"C:\\Games\\乗\\", true},
+      {"乗", false},
+      {"乗乗", false},
+      {"\\乗", false},
+      {"C:\\Games\\乗\\乗", false},
+      {"C:\\", true},
+      {"Z:\\", true},
+      {"\\", true},
+      {"", false},
+      {"C:\\Games", false},
+      {"C:\\Games\\", true},
+      {"C:\\Games\\\\", true},
+      {"D:\\游戏", false},
+      {"D:\\游戏\\", true},
+      {"C:\\Games\\\x81", false},     // a lead byte left alone at the end
+      {"\x81", false},
+      {"C:\\Games\\\x81\\\\", true},  // 乗 and then a backslash of its own
+      {"a\x81\\b\\", true},           // 乗 in the middle, a backslash at the end
+  };
+  for (const BackslashCase& c : cases) EXPECT_EQ(platform::endsWithBackslash(c.text), c.endsWithOne) << c.text;
 }
 
 }  // namespace

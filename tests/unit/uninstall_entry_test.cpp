@@ -1,6 +1,8 @@
 // The uninstall entry: its thirteen values in order, their forms, the installed size and the date.
 #include "installer/uninstall_entry.h"
 
+#include <limits>
+
 #include "installer/settings.h"
 #include "tests/unit/installer_fixture.h"
 
@@ -9,6 +11,7 @@ namespace {
 using installer::folderSizeBytes;
 using installer::overwriteChosen;
 using installer::registerUninstallEntry;
+using installer::registryNumber;
 using installer_test::InstallerTest;
 using platform::Text;
 
@@ -158,6 +161,26 @@ TEST_F(UninstallEntryTest, VersionPartsBecomeTheMajorAndMinorNumbers) {
     EXPECT_EQ(values[11], c.major);
     EXPECT_EQ(values[12], c.minor);
   }
+}
+
+TEST(RegistryNumber, TruncatedTowardZeroThenItsLow32Bits) {
+  struct Case {
+    double value;
+    std::uint32_t number;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {123.9, 123},
+      {-0.5, 0},                    // toward zero, not down: no size stores 0, not 4 GiB - 1
+      {-1.0 / 1024.0, 0},
+      {-1.5, 0xFFFFFFFFu},
+      {4294967296.0 + 5.0, 5},      // the low 32 bits of what no 32-bit number holds
+      {1e30, 0xFFFFFFFFu},          // held at the largest 64-bit number
+      {-1e30, 0},                   // held at the smallest
+      {std::numeric_limits<double>::infinity(), 0xFFFFFFFFu},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(registryNumber(c.value), c.number) << c.value;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ using platform::Text;
 using system_tests::isDirectory;
 using system_tests::isFile;
 using system_tests::readBytes;
+using system_tests::ScopedVariable;
 using system_tests::writeBytes;
 
 class FilesTest : public ::testing::Test {
@@ -113,24 +114,6 @@ TEST_F(FilesTest, AnEmbeddedRecordIsWrittenStraightFromTheImageAsItIsCarried) {
   EXPECT_EQ(system_tests::namesIn(folder.wide()), (std::set<std::wstring>{L"安装包é.zip"}));
 }
 
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    wchar_t old[32767];
-    const DWORD n = GetEnvironmentVariableW(name, old, 32767);
-    had_ = n > 0;
-    old_.assign(old, had_ ? n : 0);
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  bool had_ = false;
-  std::wstring old_;
-};
-
 TEST_F(FilesTest, TheTempPathKeepsItsByteContractOnTheCodePage936Text) {
   const std::wstring temp = folder.wide() + L"临时é";
   ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
@@ -155,13 +138,33 @@ TEST_F(FilesTest, TheTempPathKeepsItsByteContractOnTheCodePage936Text) {
   EXPECT_EQ(platform::specialFolder(platform::folder::kTemp), expected);
 }
 
-TEST_F(FilesTest, ATempFolderThatCodePage936CannotSpellIsNoTempFolder) {
+TEST_F(FilesTest, ATempFolderThatCodePage936CannotSpellIsGivenByItsShortFormWhileItHasOne) {
   const std::wstring temp = folder.wide() + L"Gy\u0151r";  // ő: in no Chinese or Western code page
   ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
   ScopedVariable tmp(L"TMP", temp);
   ScopedVariable tempVariable(L"TEMP", temp);
   char buffer[300];
   std::memset(buffer, 'x', sizeof buffer);
+  const std::uint32_t length = platform::getTempPath(sizeof buffer, buffer);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, sizeof buffer);
+  const Text answer(buffer);
+  EXPECT_EQ(answer.size(), length);
+  EXPECT_EQ(answer.back(), '\\');
+  EXPECT_EQ(platform::specialFolder(platform::folder::kTemp), answer);
+  // The short form names the folder: its long form is the folder's own name.
+  std::wstring wide;
+  ASSERT_TRUE(platform::win32::wideFrom936Exact(answer, wide));
+  wchar_t full[MAX_PATH] = {};
+  ASSERT_GT(GetLongPathNameW(wide.c_str(), full, MAX_PATH), 0u);
+  EXPECT_EQ(CompareStringOrdinal(full, -1, (temp + L"\\").c_str(), -1, TRUE), CSTR_EQUAL) << answer;
+  // The byte contract holds for the short form too: one byte too few asks for them all.
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(platform::getTempPath(length, buffer), length + 1);
+  EXPECT_EQ(Text(buffer, sizeof buffer), Text(sizeof buffer, 'x'));
+
+  // Gone, the folder has no short form, and there is no temp folder: the buffer stays as it was.
+  ASSERT_TRUE(RemoveDirectoryW(temp.c_str()));
   EXPECT_EQ(platform::getTempPath(sizeof buffer, buffer), 0u);
   EXPECT_EQ(Text(buffer, sizeof buffer), Text(sizeof buffer, 'x'));
   EXPECT_EQ(platform::specialFolder(platform::folder::kTemp), "");

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/services.h"
 #include "platform/system.h"
 #include "platform/win32/encoding.h"
+#include "tests/win32/system_fixtures.h"
 
 namespace {
 
@@ -26,27 +29,6 @@ std::wstring shellFolder(int csidl) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
   return withBackslash(path);
-}
-
-std::wstring variable(const wchar_t* name) {
-  wchar_t value[MAX_PATH] = {};
-  const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? withBackslash(value) : std::wstring();
-}
-
-std::wstring fromSystem(UINT (WINAPI* get)(LPWSTR, UINT)) {
-  wchar_t path[MAX_PATH] = {};
-  const UINT n = get(path, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? withBackslash(std::wstring(path, n)) : std::wstring();
-}
-
-// The machine's own Program Files folder as the system names it: a 32-bit process on 64-bit
-// Windows is shown the 32-bit folder under every shell name, and only ProgramW6432 names the
-// machine's; 32-bit Windows has no such variable, and its one folder is the shell's.
-std::wstring machineProgramFiles() {
-  BOOL wow64 = FALSE;
-  if (sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64)) return variable(L"ProgramW6432");
-  return shellFolder(CSIDL_PROGRAM_FILES);
 }
 
 // The folder as the installer receives it, read back into UTF-16.
@@ -66,27 +48,145 @@ TEST(SpecialFolders, EachIsTheSystemsFolderOfThatKindEndingWithABackslash) {
   const Case cases[] = {
       {folder::kDesktop, shellFolder(CSIDL_DESKTOPDIRECTORY), "desktop directory"},
       {folder::kStartMenu, shellFolder(CSIDL_STARTMENU), "Start Menu, not its Programs folder"},
-      {folder::kWindows, fromSystem(GetWindowsDirectoryW), "Windows folder"},
-      {folder::kSystem, fromSystem(GetSystemDirectoryW), "system folder"},
-      // The machine's own Program Files folder, for a 32-bit process on 64-bit Windows too.
-      {folder::kProgramFiles, machineProgramFiles(), "machine's Program Files"},
-      {folder::kProgramFilesX86, shellFolder(CSIDL_PROGRAM_FILESX86), "32-bit Program Files"},
-      {folder::kProgramData, shellFolder(CSIDL_COMMON_APPDATA), "all users' data"},
-      {folder::kProfile, shellFolder(CSIDL_PROFILE), "the user's profile"},
-      {folder::kDocuments, shellFolder(CSIDL_PERSONAL), "the user's documents"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.expected.empty()) << c.what;
     EXPECT_EQ(CompareStringOrdinal(answered(c.which).c_str(), -1, c.expected.c_str(), -1, TRUE), CSTR_EQUAL)
         << c.what;
   }
-  // The users' root holds the user's profile, one level up.
-  const std::wstring profiles = answered(folder::kProfiles);
-  const std::wstring profile = answered(folder::kProfile);
-  ASSERT_FALSE(profiles.empty());
-  ASSERT_EQ(profiles.back(), L'\\');
-  const std::wstring parent = profile.substr(0, profile.rfind(L'\\', profile.size() - 2) + 1);
-  EXPECT_EQ(CompareStringOrdinal(profiles.c_str(), -1, parent.c_str(), -1, TRUE), CSTR_EQUAL);
+}
+
+// ---- Folders that code page 936 cannot spell ----------------------------------------------------
+
+bool sameText(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring longForm(const std::wstring& path) {
+  wchar_t full[4 * MAX_PATH] = {};
+  const DWORD n = GetLongPathNameW(path.c_str(), full, 4 * MAX_PATH);
+  return n > 0 && n < 4 * MAX_PATH ? std::wstring(full, n) : std::wstring();
+}
+
+// Sets TEMP and TMP for the test and puts back what they were.
+struct TempVariables {
+  explicit TempVariables(const std::wstring& value) : tmp(L"TMP", value), temp(L"TEMP", value) {}
+  system_tests::ScopedVariable tmp, temp;
+};
+
+// The temp folder through both of the installer's ways of asking, which must agree; the empty
+// text when there is none.
+Text tempAnswered() {
+  char buffer[4 * MAX_PATH];
+  std::memset(buffer, 'q', sizeof buffer);
+  const std::uint32_t n = platform::getTempPath(sizeof buffer, buffer);
+  const Text special = platform::specialFolder(folder::kTemp);
+  if (n == 0) {
+    EXPECT_EQ(buffer[0], 'q') << "the buffer is left as it was";
+    EXPECT_EQ(special, "");
+    return Text();
+  }
+  EXPECT_LT(n, sizeof buffer);
+  const Text path(buffer, n);
+  EXPECT_EQ(buffer[n], '\0');
+  EXPECT_EQ(special, path);
+  return path;
+}
+
+TEST(UnspellableFolders, ATempFolderNamedInKoreanIsAnsweredByItsShortFormWhichIsTheSameFolder) {
+  system_tests::ThrowawayFolder place;
+  const std::wstring korean = place.wide() + L"한국";
+  const std::wstring temp = korean + L"\\Temp\\";
+  ASSERT_TRUE(CreateDirectoryW(korean.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
+  TempVariables set(temp.substr(0, temp.size() - 1));
+  ASSERT_TRUE(sameText(system_tests::tempFolder(), temp)) << "the system takes the variables";
+
+  const Text answer = tempAnswered();
+  ASSERT_FALSE(answer.empty());
+  std::wstring wide;
+  ASSERT_TRUE(platform::win32::wideFrom936Exact(answer, wide));
+  EXPECT_EQ(wide.back(), L'\\');
+  EXPECT_FALSE(sameText(wide, temp)) << "code page 936 cannot spell the long form";
+  EXPECT_TRUE(sameText(longForm(wide), temp));
+  // The same folder: what the installer writes through the short form is there under the long one.
+  ASSERT_TRUE(platform::writeFile(answer + "payload.zip", platform::Bytes{'P', 'K'}));
+  EXPECT_EQ(system_tests::readBytes(temp + L"payload.zip"), "PK");
+}
+
+TEST(UnspellableFolders, AFolderWithoutAShortFormCodePage936SpellsIsNoFolder) {
+  system_tests::ThrowawayFolder place;
+  // Not there, so it has no short form at all.
+  TempVariables set(place.wide() + L"한국\\Temp");
+  EXPECT_EQ(tempAnswered(), "");
+  // A folder that code page 936 spells is answered as it is named, never by its short form.
+  const std::wstring chinese = place.wide() + L"临时目录的名字很长\\";
+  ASSERT_TRUE(CreateDirectoryW(chinese.c_str(), nullptr));
+  TempVariables spelled(chinese);
+  EXPECT_EQ(tempAnswered(), place.text() + "临时目录的名字很长\\");
+}
+
+// Points one of the user's shell folders elsewhere for the test, through the registry's User
+// Shell Folders key as the shell reads it, and puts back what it was.
+class UserShellFolder {
+ public:
+  UserShellFolder(const wchar_t* value, const std::wstring& path) : value_(value) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
+    DWORD size = sizeof old_;
+    had_ = RegQueryValueExW(key_, value_, nullptr, &type_, reinterpret_cast<BYTE*>(old_), &size) == ERROR_SUCCESS;
+    oldSize_ = size;
+    RegSetValueExW(key_, value_, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  }
+  ~UserShellFolder() {
+    if (had_) {
+      RegSetValueExW(key_, value_, 0, type_, reinterpret_cast<const BYTE*>(old_), oldSize_);
+    } else {
+      RegDeleteValueW(key_, value_);
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  const wchar_t* value_;
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  DWORD type_ = REG_EXPAND_SZ;
+  wchar_t old_[4 * MAX_PATH] = {};
+  DWORD oldSize_ = 0;
+};
+
+TEST(UnspellableFolders, TheDesktopAndStartMenuNamedInKoreanAreAnsweredByTheirShortForms) {
+  system_tests::ThrowawayFolder place;
+  struct Case {
+    int which;
+    int csidl;
+    const wchar_t* value;
+    std::wstring path;
+  };
+  const Case cases[] = {
+      {folder::kDesktop, CSIDL_DESKTOPDIRECTORY, L"Desktop", place.wide() + L"바탕 화면\\"},
+      {folder::kStartMenu, CSIDL_STARTMENU, L"Start Menu", place.wide() + L"시작 메뉴\\"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CreateDirectoryW(c.path.c_str(), nullptr));
+    UserShellFolder moved(c.value, c.path.substr(0, c.path.size() - 1));
+    if (!sameText(shellFolder(c.csidl), c.path)) GTEST_SKIP() << "the shell does not read User Shell Folders here";
+    const Text answer = platform::specialFolder(c.which);
+    std::wstring wide;
+    ASSERT_TRUE(platform::win32::wideFrom936Exact(answer, wide));
+    ASSERT_FALSE(wide.empty()) << c.which;
+    EXPECT_EQ(wide.back(), L'\\');
+    EXPECT_TRUE(sameText(longForm(wide), c.path)) << c.which;
+    ASSERT_TRUE(platform::writeFile(answer + "Tallowin.lnk", platform::Bytes{'L'}));
+    EXPECT_EQ(system_tests::readBytes(c.path + L"Tallowin.lnk"), "L");
+  }
+  // Named so where no folder is, there is no short form either: no answer.
+  for (const Case& c : cases) {
+    UserShellFolder moved(c.value, place.wide() + L"없는 폴더");
+    EXPECT_EQ(platform::specialFolder(c.which), "") << c.which;
+  }
 }
 
 TEST(SpecialFolders, ANumberOfNoFolderAnswersTheEmptyText) {

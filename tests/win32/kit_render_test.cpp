@@ -185,6 +185,23 @@ TEST_F(KitRenderTest, APartialRedrawLeavesTheSamePixelsAsAWholeOne) {
   platform::writeProperty(提示, prop::kLabelText, "准备中。。。");
 }
 
+TEST_F(KitRenderTest, AShorterLabelTextClearsTheLinesThatTheLongerOneDrew) {
+  show(页面3);
+  // Three lines run past the status label's box; then one line alone, redrawn in part.
+  platform::writeProperty(提示, prop::kLabelText, "第一行\n第二行\n第三行");
+  draw();
+  platform::writeProperty(提示, prop::kLabelText, "【主文件】 解压释放完成！");
+  const auto& s = draw();
+  const std::vector<std::uint32_t> partial(s.pixels(), s.pixels() + s.width() * s.height());
+  platform::writeProperty(页面3, prop::kFrameShown, 0);
+  platform::writeProperty(页面3, prop::kFrameShown, 1);
+  const auto& w = draw();
+  int differing = 0;
+  for (std::size_t i = 0; i < partial.size(); ++i) differing += partial[i] != w.pixels()[i];
+  EXPECT_EQ(differing, 0);
+  platform::writeProperty(提示, prop::kLabelText, "准备中。。。");
+}
+
 // Two renderers of the real template, one that got the first drawing ready on its worker thread
 // (decoded pictures, fonts, sized copies) and one that loads everything as it draws: drawn at once,
 // while the worker may still be busy, every page comes out the same, pixel for pixel.

@@ -50,6 +50,22 @@ TEST(RuntimeChild, DISABLED_Aborts) {
   std::abort();
 }
 
+// Appends a line to the file that the parent names, once per run of the exit routine.
+void noteExitRoutine() {
+  wchar_t path[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TALLOWIN_EXIT_LOG", path, MAX_PATH);
+  HANDLE log = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(log, "ran\n", 4, &written, nullptr);
+  CloseHandle(log);
+}
+
+TEST(RuntimeChild, DISABLED_RegistersItsExitRoutineTwiceAndEnds) {
+  platform::registerExitRoutine(&noteExitRoutine);
+  platform::registerExitRoutine(&noteExitRoutine);
+  platform::endProgram(7);
+}
+
 // The runtime's own failure box, found by its title.
 HWND waitForFailureBox(DWORD processId) {
   for (int i = 0; i < 300; ++i) {
@@ -89,6 +105,40 @@ TEST(Runtime, MemoryThatCannotBeAllocatedEndsWithTheFailureBoxAndMinusOne) {
 }
 
 TEST(Runtime, AnAbortEndsWithTheFailureBoxAndMinusOne) { expectFailureBoxAndMinusOne(L"RuntimeChild.DISABLED_Aborts"); }
+
+TEST(Runtime, AnExitRoutineRegisteredTwiceRunsOnceAsTheProgramEndsWithItsCode) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"tallowin-exit-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"TALLOWIN_EXIT_LOG", log.c_str());
+  wchar_t exe[MAX_PATH * 2];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
+  std::wstring line = L"\"" + std::wstring(exe) +
+                      L"\" --gtest_filter=RuntimeChild.DISABLED_RegistersItsExitRoutineTwiceAndEnds"
+                      L" --gtest_also_run_disabled_tests";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+  EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  EXPECT_EQ(code, 7u);
+  if (code == STILL_ACTIVE) TerminateProcess(child.hProcess, 1);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char text[64] = {};
+  DWORD got = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    ReadFile(file, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(file);
+  }
+  EXPECT_STREQ(text, "ran\n");
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"TALLOWIN_EXIT_LOG", nullptr);
+}
 
 // What happened to GDI+ during the clean-up, in order.
 std::vector<std::string> gdiplusEvents;

@@ -1,5 +1,5 @@
-// Processes under Wine: the snapshot walk, ending the first running copy of a name, and starting
-// command lines, batch files included. The programs are copies of child_program under the names
+// Processes under Wine: the snapshot walk, finding and ending the running copies of a name, and
+// starting command lines, batch files included. The programs are copies of child_program under the names
 // that each test needs.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/running_copies.h"
 #include "platform/system.h"
 #include "tests/win32/system_fixtures.h"
 
@@ -26,19 +27,6 @@ std::wstring ownFolder() {
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring p(path, n);
   return p.substr(0, p.rfind(L'\\') + 1);
-}
-
-// The installer's comparison: the letters A to Z folded, double-byte characters stepped over.
-Text foldedName(Text name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x80) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      name[i] = static_cast<char>(c + 0x20);
-    }
-  }
-  return name;
 }
 
 // The snapshot as the system lists it, read without the code under test: id and name in order.
@@ -129,20 +117,10 @@ TEST_F(ProcessesTest, TheFirstCopyInTheSnapshotIsFoundAndEndedAndTheOthersKeepRu
   }
   ASSERT_NE(first, 0u);
 
-  // Found as the installer finds it: the first entry whose folded name is the name looked for.
-  DWORD found = 0;
-  for (const platform::ProcessEntry& entry : platformSnapshot()) {
-    if (foldedName(entry.exeFile) == "tallowin.exe") {
-      found = entry.processId;
-      break;
-    }
-  }
+  const DWORD found = installer::findProcessByName("tallowin.exe");
   ASSERT_EQ(found, first);
 
-  platform::ScopedHandle process(platform::openProcessForTermination(found));
-  ASSERT_TRUE(process);
-  EXPECT_TRUE(platform::terminateProcess(process.get(), 0));
-  process.reset();
+  EXPECT_TRUE(installer::endProcessById(found));
   ASSERT_EQ(WaitForSingleObject(handleOf(found), 30000), WAIT_OBJECT_0);
   DWORD code = 1;
   GetExitCodeProcess(handleOf(found), &code);
@@ -152,6 +130,34 @@ TEST_F(ProcessesTest, TheFirstCopyInTheSnapshotIsFoundAndEndedAndTheOthersKeepRu
       EXPECT_TRUE(running(id)) << id;
     }
   }
+}
+
+TEST_F(ProcessesTest, EveryRunningCopyOfEachNameIsEndedAndOtherNamesKeepRunning) {
+  const std::wstring lower = copyOfChild(L"one\\tallowin.exe");
+  const std::wstring upper = copyOfChild(L"two\\TALLOWIN.EXE");
+  const std::wstring accelerator = copyOfChild(L"three\\XunYou.exe");
+  const std::wstring other = copyOfChild(L"four\\tallowin.exe.exe");
+  const DWORD copies[] = {startWaiting(lower), startWaiting(upper), startWaiting(lower), startWaiting(accelerator)};
+  const DWORD bystander = startWaiting(other);
+
+  // Listed in the system's own order, every one of them.
+  std::vector<DWORD> expected;
+  for (const auto& entry : systemSnapshot()) {
+    if (entry.first == copies[0] || entry.first == copies[1] || entry.first == copies[2]) expected.push_back(entry.first);
+  }
+  ASSERT_EQ(expected.size(), 3u);
+  const std::vector<std::uint32_t> listed = installer::findProcessesByName("tallowin.exe");
+  EXPECT_EQ(std::vector<DWORD>(listed.begin(), listed.end()), expected);
+
+  // Each copy's status line goes to the window when one is loaded, and nowhere otherwise.
+  installer::stopRunningCopies();
+  for (DWORD id : copies) {
+    ASSERT_EQ(WaitForSingleObject(handleOf(id), 30000), WAIT_OBJECT_0) << id;
+    DWORD code = 1;
+    GetExitCodeProcess(handleOf(id), &code);
+    EXPECT_EQ(code, 0u) << id;
+  }
+  EXPECT_TRUE(running(bystander));
 }
 
 TEST_F(ProcessesTest, TheWalkSpellsNamesInCodePage936AndLeavesUnspellableOnesEmpty) {

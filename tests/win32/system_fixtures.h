@@ -87,6 +87,26 @@ inline void removeTree(const std::wstring& directory) {
   RemoveDirectoryW(directory.c_str());
 }
 
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    wchar_t old[32767];
+    const DWORD n = GetEnvironmentVariableW(name, old, 32767);
+    had_ = n > 0;
+    old_.assign(old, had_ ? n : 0);
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const wchar_t* name_;
+  bool had_ = false;
+  std::wstring old_;
+};
+
 // A folder of the test's own in the temp folder, gone with everything in it when the test ends.
 // Its path is plain ASCII, so both of its spellings are known without the code under test.
 class ThrowawayFolder {

@@ -161,8 +161,23 @@ TEST_F(SystemPathsTest, TheSystemFoldersHoldEveryFolderTheSystemNames) {
     std::wstring path;
     const char* what;
   };
+  // The machine's own Program Files and Common Files: a 32-bit process on 64-bit Windows is shown
+  // the 32-bit ones under every shell name, and only these variables name the machine's; 32-bit
+  // Windows has no such variables, and its one folder of each is the shell's.
+  BOOL wow64 = FALSE;
+  const bool machineFolders = sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64);
+  auto variable = [](const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
+  };
   const Case cases[] = {
+      {machineFolders ? variable(L"ProgramW6432") : shell(CSIDL_PROGRAM_FILES), "the machine's Program Files"},
+      {machineFolders ? variable(L"CommonProgramW6432") : shell(CSIDL_PROGRAM_FILES_COMMON),
+       "the machine's Common Files"},
       {shell(CSIDL_PROGRAM_FILES), "Program Files"},
+      {shell(CSIDL_PROGRAM_FILESX86), "32-bit Program Files"},
+      {shell(CSIDL_SYSTEM), "the system folder"},
       {shell(CSIDL_PROGRAM_FILES_COMMON), "Common Files"},
       {shell(CSIDL_PROGRAM_FILES_COMMONX86), "32-bit Common Files"},
       {shell(CSIDL_COMMON_APPDATA), "ProgramData"},
