@@ -61,13 +61,9 @@ class Installer:
         self.wine.click(*layout.centre(self.window, name))
 
     def type_path(self, path):
-        """Replaces the path box's content by typing, as a user does. xdotool types a character
-        that no key of the keyboard map carries by mapping a spare key to it for the moment, which
-        Wine now and then takes in too late and drops the character: the typing is done again."""
-        for _ in range(3):
-            if dialogs.replace_path_box(self.wine, self.window, path):
-                return
-        self.test.fail("the path box holds %r" % dialogs.path_box_text(self.wine))
+        """Replaces the path box's content by typing, as a user does."""
+        self.test.assertTrue(dialogs.replace_path_box(self.wine, self.window, path),
+                             dialogs.path_box_text(self.wine))
 
     def install(self):
         """Next on page 1, the agreement accepted, the install button: answers the moment of the

@@ -8,7 +8,8 @@ Each case as state, action, expected state:
   No. The payload copy is in C:\\한국\\Temp and nothing is written to a drive's root; the earlier
   installation is removed (its script in the Korean temp folder, named by short names) and its
   neighbour stays; the desktop shortcut is in the Korean desktop folder.
-- The path box typed as C:\\Games\\乗 (乗 is 0x81 0x5C in code page 936) and an earlier installation
+- The path box holding C:\\Games\\乗 (乗 is 0x81 0x5C in code page 936), chosen in the folder
+  dialog and its "\\Tallowin" erased with keys, and an earlier installation
   recorded as C:\\Old\\乗. Install, answer No. The files land in C:\\Games\\乗, not beside it; the
   earlier installation is removed and its neighbour in C:\\Old stays."""
 import os
@@ -17,7 +18,7 @@ import unittest
 
 import dialogs
 import install_road as road
-from e2e_config import WORK
+from e2e_config import WORK, eventually
 from wine_session import WineSession
 
 USER_SHELL_FOLDERS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
@@ -87,8 +88,19 @@ class UnspellableFoldersTest(unittest.TestCase):
     def test_folders_ending_in_a_character_whose_second_byte_is_a_backslash(self):
         wine = self.wine
         old = self.earlier_installation("C:\\Old\\乗")
+        os.makedirs(wine.unix_path("C:\\Games\\乗"))
         installer = road.Installer(self, wine)
-        installer.type_path("C:\\Games\\乗")
+        # Chosen in the folder dialog, then the "\\Tallowin" that it adds taken back with keys:
+        # xdotool cannot type 乗 into a Wine program reliably on a busy machine.
+        installer.click("标签EX1")
+        dialogs.browse_to(wine, "C:\\Games\\乗", finish="Return")
+        self.assertTrue(eventually(lambda: dialogs.path_box_text(wine) == "C:\\Games\\乗\\Tallowin"),
+                        dialogs.path_box_text(wine))
+        installer.click("路径选择")
+        dialogs.wait_for_focus(wine, "path-box")
+        wine.xdotool("key", "End")
+        wine.xdotool("key", "--delay", "50", *["BackSpace"] * len("\\Tallowin"))
+        self.assertTrue(eventually(lambda: dialogs.path_box_text(wine) == "C:\\Games\\乗"), dialogs.path_box_text(wine))
         installer.install()
         self.answer_no()
         self.assertEqual(installer.wait_exit(), 0)
@@ -97,7 +109,9 @@ class UnspellableFoldersTest(unittest.TestCase):
         for name, data in road.payload_entries().items():
             self.assertEqual(installed.get(name), data, name)
         self.assertEqual(sorted(os.listdir(wine.unix_path("C:\\Games"))), ["乗"])
-        self.assertEqual(road.reg_values(wine, road.UNINSTALL_KEY)["AppPath"], "C:\\Games\\乗\\")
+        entry = road.reg_values(wine, road.UNINSTALL_KEY)
+        self.assertEqual(entry["AppPath"], "C:\\Games\\乗")  # it existed: kept as it stood in the box
+        self.assertEqual(entry["DisplayIcon"], "C:\\Games\\乗\\tallowin.exe,-0")
 
 
 if __name__ == "__main__":
