@@ -351,6 +351,27 @@ INSTANTIATE_TEST_SUITE_P(Damage, ZipUnsupportedEntry,
                          ::testing::Values(Unsupported{"encrypted", 0x0001, 8}, Unsupported{"bzip2", 0, 12},
                                            Unsupported{"LZMA", 0, 14}));
 
+// ---- Archives in another form ----------------------------------------------------------------------
+
+// Some packers write every archive in the zip64 form; a payload of 4 GiB must have it.
+TEST_F(ZipExtract, AZip64ArchiveExtractsByteForByteWithItsTimes) {
+  const std::uint64_t stamp = testzip::ticksOfUtc(2021, 6, 7, 8, 9, 10);
+  Entry dated("dir/dated.txt", "times after the zip64 field");
+  dated.extra = testzip::ntfsExtra(stamp, stamp, stamp);
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("dir/", ""), Entry("big.bin", noise(300000, 4)),
+                                                        stored("stored.bin", noise(5000, 5)), dated}));
+  const std::string zip64 = testzip::asZip64(testzip::loadBytes(archive_.string()));
+  ASSERT_FALSE(zip64.empty());
+  ASSERT_TRUE(testzip::saveBytes(archive_.string(), zip64));
+  const Outcome outcome = extractFile(archive_);
+  ASSERT_TRUE(outcome.ok()) << platform::zip::describe(outcome);
+  EXPECT_EQ(tree(target_), (std::vector<std::string>{"big.bin", "dir/", "dir/dated.txt", "stored.bin"}));
+  EXPECT_EQ(contents(target_ / "big.bin"), noise(300000, 4));
+  EXPECT_EQ(contents(target_ / "stored.bin"), noise(5000, 5));
+  EXPECT_EQ(contents(target_ / "dir/dated.txt"), "times after the zip64 field");
+  EXPECT_EQ(statOf(target_ / "dir/dated.txt").st_mtim.tv_sec, unixSeconds(stamp));
+}
+
 // ---- Things in the way -----------------------------------------------------------------------------
 
 struct InTheWay {
