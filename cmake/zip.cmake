@@ -52,9 +52,12 @@ if(NOT unzip_written STREQUAL unzip_source)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MINIZIP_DIR}/unzip.c)
 
-# Reading in 256 KiB steps instead of minizip's 16 KiB keeps the file calls few on large entries.
-add_library(minizip STATIC ${unzip_mended_file} ${MINIZIP_DIR}/ioapi.c ${minizip_io})
+# The reader is compiled inside platform/zip/unzip_layout.c, which answers where minizip found
+# the central directory and an entry's data. Reading in 256 KiB steps instead of minizip's 16 KiB
+# keeps the file calls few on large entries.
+add_library(minizip STATIC ${TALLOWIN_ROOT}/platform/zip/unzip_layout.c ${MINIZIP_DIR}/ioapi.c ${minizip_io})
 target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
+target_include_directories(minizip BEFORE PRIVATE ${minizip_mended} ${TALLOWIN_ROOT})
 target_compile_definitions(minizip PRIVATE NOCRYPT NOUNCRYPT UNZ_BUFSIZE=262144)
 target_compile_options(minizip PRIVATE -w)
 target_link_libraries(minizip PUBLIC ${TALLOWIN_ZLIB})

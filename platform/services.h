@@ -75,11 +75,15 @@ bool createShortcut(const Text& linkPath, const Text& target);
 // The ZIP control: unpacks every entry of the archive into `directory`, which must exist,
 // overwriting files of the same name, making subdirectories, restoring the entries' times (the
 // NTFS field where present, else the MS-DOS time as local time). Answers 1 only when every entry
-// was written whole, its size and CRC checked; 0 on any failure, what was written before it
-// staying. An entry whose name could land outside `directory` or under another name than stored
-// (absolute, drive letter, UNC prefix, "..", a device name, a trailing dot) fails the whole
-// extraction before anything is written. Names flagged as UTF-8 are read as UTF-8, others as code
-// page 936. The control's name is not used.
+// of the whole central directory was written whole, its size and CRC checked; 0 on any failure,
+// what was written before it staying. The whole archive is judged before anything is written,
+// and these fail the extraction with nothing written: an entry whose name could land outside
+// `directory` or under another name than stored (absolute, drive letter, UNC prefix, "..", a
+// device name, a trailing dot); a central directory that is damaged, or that does not fill its
+// declared place or hold as many entries as its end record counts; an entry whose local header
+// or data lies out of the archive's reach, so that no file of its name is emptied for it; entries
+// that claim the same bytes of the archive. Names flagged as UTF-8 are read as UTF-8, others as
+// code page 936. The control's name is not used.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
 // Plays an in-memory WAVE file once on the system's own thread and returns at once, silent
