@@ -170,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{"Plugin/nul.txt", true, NameFault::kDevice},
                       // Bytes that are neither what the flag says nor code page 936.
                       RefusedEntry{"\xC0\xAF..\xC0\xAFx", true, NameFault::kNotUtf8},
-                      RefusedEntry{"\x81\x20x.txt", false, NameFault::kNot936}));
+                      RefusedEntry{"\x81\x20x.txt", false, NameFault::kNot936},
+                      // A third byte that does not continue its sequence.
+                      RefusedEntry{"a\xE4\xB8\x41.txt", true, NameFault::kNotUtf8},
+                      RefusedEntry{"CONOUT$", false, NameFault::kDevice},
+                      RefusedEntry{"a\x1F.txt", false, NameFault::kReservedCharacter}));
 
 TEST_F(ZipExtract, NamesLandAsStoredFromUtf8AndFromCodePage936) {
   // Kept out of the test macros, which would spell their arguments in code page 936.
