@@ -357,20 +357,9 @@ INSTANTIATE_TEST_SUITE_P(Damage, ZipUnsupportedEntry,
 
 // ---- Archives whose layout lies ----------------------------------------------------------------------
 
-// The archive at `path` damaged in place by `damage`, which finds its parts through the layout.
-using Damager = std::function<void(std::string& archive, const testzip::Layout& layout)>;
-
-void damageArchive(const fs::path& path, const Damager& damage) {
-  std::string bytes = testzip::loadBytes(path.string());
-  testzip::Layout layout;
-  ASSERT_TRUE(testzip::layoutOf(bytes, layout));
-  damage(bytes, layout);
-  ASSERT_TRUE(testzip::saveBytes(path.string(), bytes));
-}
-
 struct LayoutDamage {
   const char* label;
-  Damager damage;
+  testzip::Damage damage;
   Step step;
   const char* entry;  // the entry that the outcome names
 };
@@ -383,7 +372,7 @@ TEST_P(ZipDamagedLayout, FailsWithNothingExtracted) {
   ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("a.txt", noise(3000, 1)), Entry("d/", ""),
                                                         Entry("d/b.txt", "b"), stored("c.bin", noise(2000, 2)),
                                                         Entry("e.txt", "e")}));
-  damageArchive(archive_, GetParam().damage);
+  ASSERT_TRUE(testzip::damageArchive(archive_.string(), GetParam().damage));
   const Outcome outcome = extractFile(archive_);
   EXPECT_EQ(outcome.step, GetParam().step) << GetParam().label << ": " << platform::zip::describe(outcome);
   EXPECT_EQ(outcome.entry, GetParam().entry) << GetParam().label;
@@ -412,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OutOfReach {
   const char* label;
-  Damager damage;
+  testzip::Damage damage;
 };
 
 class ZipDataOutOfReach : public ZipExtract, public ::testing::WithParamInterface<OutOfReach> {};
@@ -423,7 +412,7 @@ TEST_P(ZipDataOutOfReach, FailsAndKeepsTheFileOfItsName) {
   put(target_ / "b.txt", "old bytes");
   ASSERT_TRUE(
       testzip::writeArchive(archive_.string(), {Entry("a.txt", noise(3000, 1)), Entry("b.txt", noise(9000, 2))}));
-  damageArchive(archive_, GetParam().damage);
+  ASSERT_TRUE(testzip::damageArchive(archive_.string(), GetParam().damage));
   const Outcome outcome = extractFile(archive_);
   EXPECT_EQ(outcome.step, Step::kReadData) << GetParam().label << ": " << platform::zip::describe(outcome);
   EXPECT_EQ(outcome.entry, "b.txt") << GetParam().label;
@@ -476,10 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_TRUE(testzip::writeArchive(archive.string(), {Entry("bomb-1.txt", data),
                                                                        Entry("bomb-2.txt", data),
                                                                        Entry("bomb-3.txt", data)}));
-                  damageArchive(archive, [](std::string& a, const testzip::Layout& l) {
+                  ASSERT_TRUE(testzip::damageArchive(archive.string(), [](std::string& a, const testzip::Layout& l) {
                     testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(l.localHeaders[0]));
                     testzip::put32(a, l.records[2] + 42, static_cast<std::uint32_t>(l.localHeaders[0]));
-                  });
+                  }));
                 },
                 "bomb-2.txt"},
         // The outer entry's stored data is the inner entry, header and all, and the inner
@@ -494,10 +483,10 @@ INSTANTIATE_TEST_SUITE_P(
                   const std::string quoted = innerBytes.substr(0, inner.records[0]);
                   ASSERT_TRUE(testzip::writeArchive(archive.string(), {stored("outer.bin", quoted),
                                                                        stored("inner.txt", std::string(5000, 'i'))}));
-                  damageArchive(archive, [](std::string& a, const testzip::Layout& l) {
+                  ASSERT_TRUE(testzip::damageArchive(archive.string(), [](std::string& a, const testzip::Layout& l) {
                     const std::size_t outerData = l.localHeaders[0] + 30 + 9;  // header, "outer.bin", no extra
                     testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(outerData));
-                  });
+                  }));
                 },
                 "inner.txt"}));
 

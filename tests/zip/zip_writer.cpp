@@ -137,6 +137,14 @@ bool layoutOf(const std::string& archive, Layout& layout) {
   return true;
 }
 
+bool damageArchive(const std::string& path, const Damage& damage) {
+  std::string bytes = loadBytes(path);
+  Layout layout;
+  if (!layoutOf(bytes, layout)) return false;
+  damage(bytes, layout);
+  return saveBytes(path, bytes);
+}
+
 void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = static_cast<char>(value);
   bytes[at + 1] = static_cast<char>(value >> 8);

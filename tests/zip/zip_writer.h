@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,11 @@ struct Layout {
 };
 // False when the bytes do not end with a plain end record whose records can be walked.
 bool layoutOf(const std::string& archive, Layout& layout);
+
+// Damages the archive at `path` in place through its layout; false when it cannot be read, laid
+// out or written back.
+using Damage = std::function<void(std::string& archive, const Layout& layout)>;
+bool damageArchive(const std::string& path, const Damage& damage);
 
 // Little-endian fields written in place.
 void put16(std::string& bytes, std::size_t at, std::uint16_t value);
