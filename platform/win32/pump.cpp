@@ -31,4 +31,18 @@ void delayPumping(std::int32_t milliseconds) {
   }
 }
 
+void sleepPumping(std::int32_t milliseconds) {
+  if (milliseconds <= 0) return;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    processEvents();
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= static_cast<DWORD>(milliseconds)) return;
+    const DWORD left = static_cast<DWORD>(milliseconds) - spent;
+    // Asleep until input arrives or the time is up. Should the wait itself fail, a short sleep
+    // stands in for it, so that the loop never spins.
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT) == WAIT_FAILED) Sleep(left < 10 ? left : 10);
+  }
+}
+
 }  // namespace platform

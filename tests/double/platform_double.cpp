@@ -275,6 +275,11 @@ void delayPumping(std::int32_t milliseconds) {
   if (milliseconds > 0) platform().advance(milliseconds);
 }
 
+void sleepPumping(std::int32_t milliseconds) {
+  record("sleepPumping", std::to_string(milliseconds));
+  if (milliseconds > 0) platform().advance(milliseconds);
+}
+
 void processEvents() {
   record("processEvents");
   platform().advance(0);
@@ -578,7 +583,7 @@ bool setWaitableTimer(Handle, std::int64_t dueTime) {
 std::uint32_t waitForObjectOrInput(Handle handle, std::uint32_t wakeMask) {
   record("waitForObjectOrInput", std::to_string(wakeMask));
   fake::Platform& p = platform();
-  if (handle == 0) return 0xFFFFFFFFu;
+  if (handle == 0 || p.waitFails) return 0xFFFFFFFFu;
   if (!p.inputArrivals.empty() && p.now + p.inputArrivals.front() < p.timerDue) {
     p.advance(p.inputArrivals.front());
     p.inputArrivals.pop_front();
