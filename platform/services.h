@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,7 +84,10 @@ bool createShortcut(const Text& linkPath, const Text& target);
 // declared place or hold as many entries as its end record counts; an entry whose local header
 // or data lies out of the archive's reach, so that no file of its name is emptied for it; entries
 // that claim the same bytes of the archive. Names flagged as UTF-8 are read as UTF-8, others as
-// code page 936. The control's name is not used.
+// code page 936. The control's name is not used. While it works, the window keeps answering: the
+// thread's messages are handled as processEvents does before the archive is opened (a status
+// written just before is painted before the work begins) and then between its steps, at least
+// every 100 ms of work; like every pause, this may run the window's handlers.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
 // Plays an in-memory WAVE file once on the system's own thread and returns at once, silent
@@ -96,11 +100,15 @@ void stopSound();
 // ---- Embedded data --------------------------------------------------------------------------------
 
 // The bytes of an embedded byte record carried by the installer (a 32-bit count of 1, a 32-bit
-// length, then the bytes); empty when the record is missing or malformed.
+// length, then the bytes); empty when the record is missing or malformed. A large record (the
+// payload) is copied with the window answering as during long work: the thread's messages are
+// handled between chunks, at least every 100 ms of copying.
 Bytes embeddedRecord(const char* name);
 
 // Reads the bytes out of a record image: empty when the count is not 1 or the length runs past
-// the image.
+// the image. The image may be given where it lies; `meanwhile`, when given, is called between the
+// chunks of a long copy (every 4 MiB), so that a caller can keep the window answering.
 Bytes bytesOfRecord(const Bytes& record);
+Bytes bytesOfRecord(const std::uint8_t* record, std::size_t size, const std::function<void()>& meanwhile = nullptr);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 // The form runtime's portable text services.
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
@@ -74,15 +75,24 @@ Text timeToText(const DateTime& t, int mode) {
   return out;
 }
 
-Bytes bytesOfRecord(const Bytes& record) {
+Bytes bytesOfRecord(const Bytes& record) { return bytesOfRecord(record.data(), record.size()); }
+
+Bytes bytesOfRecord(const std::uint8_t* record, std::size_t size, const std::function<void()>& meanwhile) {
   auto u32 = [&](std::size_t at) {
     return static_cast<std::uint32_t>(record[at]) | static_cast<std::uint32_t>(record[at + 1]) << 8 |
            static_cast<std::uint32_t>(record[at + 2]) << 16 | static_cast<std::uint32_t>(record[at + 3]) << 24;
   };
-  if (record.size() < 8 || u32(0) != 1) return {};
+  if (size < 8 || u32(0) != 1) return {};
   const std::uint64_t length = u32(4);
-  if (length > record.size() - 8) return {};
-  return Bytes(record.begin() + 8, record.begin() + 8 + static_cast<std::ptrdiff_t>(length));
+  if (length > size - 8) return {};
+  constexpr std::size_t kChunk = 4u << 20;
+  Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(length));
+  for (const std::uint8_t* at = record + 8; at < record + 8 + length; at += kChunk) {
+    bytes.insert(bytes.end(), at, at + std::min<std::size_t>(kChunk, record + 8 + length - at));
+    if (meanwhile) meanwhile();
+  }
+  return bytes;
 }
 
 }  // namespace platform

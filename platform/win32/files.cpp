@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/answering.h"
 #include "platform/win32/directory_levels.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/syslib.h"
@@ -125,6 +126,7 @@ bool fileExists(const Text& path) {
 bool writeFile(const Text& path, const Bytes& bytes) {
   std::wstring wide;
   if (path.empty() || !win32::wideFrom936Exact(path, wide)) return false;
+  win32::LetWindowAnswer answer;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool written = true;
@@ -134,6 +136,7 @@ bool writeFile(const Text& path, const Bytes& bytes) {
     DWORD wrote = 0;
     written = WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
     done += wrote;
+    answer();
   }
   // The data may reach the disk only as the handle closes; a failure there is a failed write.
   const bool closed = CloseHandle(file) != FALSE;

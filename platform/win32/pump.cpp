@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/form.h"
+#include "platform/win32/answering.h"
 
 namespace platform {
 
@@ -44,5 +45,21 @@ void sleepPumping(std::int32_t milliseconds) {
     if (MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT) == WAIT_FAILED) Sleep(left < 10 ? left : 10);
   }
 }
+
+namespace win32 {
+
+LetWindowAnswer::LetWindowAnswer(bool answerNow) {
+  if (answerNow) processEvents();
+  last_ = GetTickCount();
+}
+
+void LetWindowAnswer::operator()() {
+  // Unsigned difference: right across the tick count's wrap.
+  if (GetTickCount() - last_ < kIntervalMs) return;
+  processEvents();
+  last_ = GetTickCount();
+}
+
+}  // namespace win32
 
 }  // namespace platform

@@ -67,7 +67,8 @@ struct Claim {
 // directory all fail here, before anything is written. So does an entry whose local header
 // cannot be read or whose data would run past the entries' area into the directory, and two
 // entries that claim the same bytes (a zip bomb makes many entries of one data region).
-Outcome planEntries(unzFile archive, const Archive& opened, Destination& destination, std::vector<Planned>& plan) {
+Outcome planEntries(unzFile archive, const Archive& opened, Destination& destination, std::vector<Planned>& plan,
+                    const std::function<void()>& meanwhile) {
   unz_global_info64 global{};
   ZPOS64_T directory = 0, directorySize = 0;
   if (unzGetGlobalInfo64(archive, &global) != UNZ_OK ||
@@ -85,6 +86,7 @@ Outcome planEntries(unzFile archive, const Archive& opened, Destination& destina
   std::vector<std::uint8_t> extra(0x10000);
   const auto last = [&plan] { return plan.empty() ? std::string() : plan.back().stored; };
   for (ZPOS64_T at = directory; at < directoryEnd;) {
+    meanwhile();
     unz_file_info64 info{};
     if (unzSetOffset64(archive, at) != UNZ_OK ||
         unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), extra.data(), extra.size(), nullptr, 0) !=
@@ -154,7 +156,8 @@ std::string parentOf(const std::string& path) {
 // last byte has been read and the entry is closed. The archive's judgement found the entry's
 // local header and its data within reach, so a file of the same name is emptied only for data
 // that is there to be read; the entry is still opened before the file is.
-Outcome writeFile(unzFile archive, const Planned& entry, Destination& destination, std::uint8_t* buffer) {
+Outcome writeFile(unzFile archive, const Planned& entry, Destination& destination, std::uint8_t* buffer,
+                  const std::function<void()>& meanwhile) {
   if (unzOpenCurrentFile(archive) != UNZ_OK) return failure(Step::kReadData, entry.stored);
   std::unique_ptr<OutputFile> file = destination.createFile(entry.where.path);
   if (!file) return failure(Step::kCreateFile, entry.stored);
@@ -165,6 +168,7 @@ Outcome writeFile(unzFile archive, const Planned& entry, Destination& destinatio
     if (n == 0) break;
     if (!file->write(buffer, static_cast<std::size_t>(n))) return failure(Step::kWriteFile, entry.stored);
     total += static_cast<std::uint64_t>(n);
+    meanwhile();
   }
   const int closed = unzCloseCurrentFile(archive);
   if (closed == UNZ_CRCERROR || total != entry.size) return failure(Step::kCheckData, entry.stored);
@@ -271,26 +275,29 @@ Archive::~Archive() {
 
 bool Archive::readShort() const { return watch_->readShort; }
 
-Outcome extractArchive(const Archive& opened, Destination& destination) {
+Outcome extractArchive(const Archive& opened, Destination& destination, const std::function<void()>& meanwhile) {
   unzFile archive = opened.handle();
   if (!archive || !opened.whole()) return failure(Step::kOpenArchive);
+  const std::function<void()> between = meanwhile ? meanwhile : [] {};
   std::vector<Planned> plan;
-  Outcome outcome = planEntries(archive, opened, destination, plan);
+  Outcome outcome = planEntries(archive, opened, destination, plan, between);
   if (!outcome.ok() || plan.empty()) return outcome;
 
   std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChunk]);
   std::unordered_set<std::string> made;
   for (const Planned& entry : plan) {
+    between();
     const std::string& folder = entry.where.isDirectory ? entry.where.path : parentOf(entry.where.path);
     if (!makeDirectories(folder, destination, made)) return failure(Step::kCreateDirectory, entry.stored);
     if (entry.where.isDirectory) continue;
     if (unzSetOffset64(archive, entry.record) != UNZ_OK) return failure(Step::kReadData, entry.stored);
-    outcome = writeFile(archive, entry, destination, buffer.get());
+    outcome = writeFile(archive, entry, destination, buffer.get(), between);
     if (!outcome.ok()) return outcome;
     if (opened.readShort()) return failure(Step::kReadData, entry.stored);
   }
 
   for (auto entry = plan.rbegin(); entry != plan.rend(); ++entry) {
+    between();
     if (entry->where.isDirectory && entry->times.any() &&
         !destination.setDirectoryTimes(entry->where.path, entry->times)) {
       return failure(Step::kSetTimes, entry->stored);

@@ -1,6 +1,7 @@
 // Extraction of a whole ZIP archive through minizip into a destination (platform/zip/destination.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,12 @@ class Archive {
 // time). Directory entries get their times last, since writing into a directory moves its
 // modification time. Stops at the first failure (a file that cannot be created or written, data
 // that does not inflate or fails its check); what was written before it stays.
-Outcome extractArchive(const Archive& archive, Destination& destination);
+//
+// `meanwhile`, when given, is called between the steps of the work, so that the caller can keep
+// other duties going during a long extraction: before each central record is read, before each
+// entry is written, after each chunk of at most 1 MiB of its data, and before each folder's times
+// are set.
+Outcome extractArchive(const Archive& archive, Destination& destination,
+                       const std::function<void()>& meanwhile = nullptr);
 
 }  // namespace platform::zip

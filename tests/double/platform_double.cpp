@@ -470,6 +470,8 @@ bool writeFile(const Text& path, const Bytes& bytes) {
   record("writeFile", path);
   fake::Platform& p = platform();
   if (path.empty()) return false;
+  // The window answers before the work begins, as it does between its chunks.
+  processEvents();
   const std::size_t last = path.rfind('\\');
   if (last != Text::npos && last > 0 && path[last - 1] != ':' && !p.directories.count(path.substr(0, last))) {
     return false;
@@ -672,6 +674,8 @@ int extractZip(ControlName zipControl, const Text& archivePath, const Text& dire
   Text dir = directory;
   if (endsWithBackslash(dir)) dir.pop_back();
   if (!p.files.count(archivePath) || !p.directories.count(dir)) return 0;
+  // The window answers before the work begins, as it does between its steps.
+  processEvents();
   if (p.extractAnswer == 1) {
     for (const Text& entry : p.archiveEntries) p.files[dir + "\\" + entry] = Bytes(1000, 'z');
   }

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,31 @@ TEST_F(ZipExtract, ExistingFilesAreReplacedWholeAndOthersLeftAlone) {
   EXPECT_EQ(contents(target_ / "tallowin.exe"), "new");
   EXPECT_EQ(contents(target_ / "Plugin" / "helper.exe"), "h2");
   EXPECT_EQ(contents(target_ / "settings.ini"), "the user's own");
+}
+
+// The caller's turn between the steps of a long extraction (the Windows control lets the window
+// answer there): first before anything is written, then again while a large file is on its way,
+// not only between files.
+TEST_F(ZipExtract, TheCallerGetsItsTurnBeforeTheFirstWriteAndBetweenTheChunksOfAFile) {
+  const std::string big = noise(3 * 1024 * 1024 + 17, 7);  // four chunks
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("a.txt", "a"), Entry("big.bin", big), Entry("d/", "")}));
+  auto destination = platform::zip::PosixDestination::open(target_.string());
+  ASSERT_TRUE(destination);
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  const platform::zip::Archive opened(archive_.c_str(), functions);
+  std::optional<bool> emptyAtFirst;
+  std::set<std::uintmax_t> partSizes;  // of big.bin, seen while it was being written
+  const Outcome outcome = platform::zip::extractArchive(opened, *destination, [&] {
+    if (!emptyAtFirst) emptyAtFirst = fs::is_empty(target_);
+    std::error_code absent;
+    const std::uintmax_t size = fs::file_size(target_ / "big.bin", absent);
+    if (!absent && size < big.size()) partSizes.insert(size);
+  });
+  ASSERT_TRUE(outcome.ok()) << platform::zip::describe(outcome);
+  EXPECT_EQ(emptyAtFirst, true);
+  EXPECT_GE(partSizes.size(), 3u);  // after its first, second and third MiB
+  EXPECT_EQ(contents(target_ / "big.bin"), big);
 }
 
 // ---- Times ------------------------------------------------------------------------------------------

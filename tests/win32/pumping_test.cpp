@@ -8,6 +8,7 @@
 
 #include "installer/progress.h"
 #include "platform/form.h"
+#include "tests/win32/system_fixtures.h"
 
 namespace {
 
@@ -40,23 +41,14 @@ LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 class PumpingWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &countingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"PumpingWaitTest";
-    RegisterClassW(&wc);
-    window = CreateWindowW(L"PumpingWaitTest", L"pumping", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window = system_tests::makeTestWindow(L"PumpingWaitTest", &countingProc);
     ASSERT_NE(window, nullptr);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     paints = ticks = 0;
   }
   void TearDown() override {
     KillTimer(window, 1);
     DestroyWindow(window);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    system_tests::handlePendingMessages();
   }
   HWND window = nullptr;
 };
