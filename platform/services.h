@@ -86,8 +86,9 @@ bool createShortcut(const Text& linkPath, const Text& target);
 // that claim the same bytes of the archive. Names flagged as UTF-8 are read as UTF-8, others as
 // code page 936. The control's name is not used. While it works, the window keeps answering: the
 // thread's messages are handled as processEvents does before the archive is opened (a status
-// written just before is painted before the work begins) and then between its steps, at least
-// every 100 ms of work; like every pause, this may run the window's handlers.
+// written just before is painted before the work begins) and then between its steps (a central
+// record, an entry, 1 MiB of an entry's data) whenever 50 ms of work have passed since it last
+// did; like every pause, this may run the window's handlers.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
 // Plays an in-memory WAVE file once on the system's own thread and returns at once, silent
@@ -102,7 +103,7 @@ void stopSound();
 // The bytes of an embedded byte record carried by the installer (a 32-bit count of 1, a 32-bit
 // length, then the bytes); empty when the record is missing or malformed. A large record (the
 // payload) is copied with the window answering as during long work: the thread's messages are
-// handled between chunks, at least every 100 ms of copying.
+// handled between chunks of 4 MiB whenever 50 ms of copying have passed since they last were.
 Bytes embeddedRecord(const char* name);
 
 // Reads the bytes out of a record image: empty when the count is not 1 or the length runs past
