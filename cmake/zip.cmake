@@ -1,8 +1,9 @@
 # The ZIP extractor's pieces, shared by the three builds and by the host tools (tools/):
 #   minizip          Debian's minizip sources (scripts/setup puts them in .deps, Debian's patches
-#                    applied) over the build's own zlib: MinGW's static one for Windows, the host's
-#                    for the native build, Debian's sources compiled for a Linux cross build;
-#                    Windows' file functions (iowin32.c) in the Windows builds
+#                    applied), the reader from a copy mended for zip64 fields (below), over the
+#                    build's own zlib: MinGW's static one for Windows, the host's for the native
+#                    build, Debian's sources compiled for a Linux cross build; Windows' file
+#                    functions (iowin32.c) in the Windows builds
 #   minizip_writer   minizip's archive writer, for tests that make their own archives
 #   tallowin_zip_library(NAME)  the portable walk and name checks; natively with the POSIX seam
 include_guard(GLOBAL)
@@ -41,9 +42,39 @@ else()
   set(minizip_io "")
 endif()
 
-# Reading in 256 KiB steps instead of minizip's 16 KiB keeps the file calls few on large entries.
-add_library(minizip STATIC ${MINIZIP_DIR}/unzip.c ${MINIZIP_DIR}/ioapi.c ${minizip_io})
+# minizip's reader learns that a zip64 extra field holds an entry's sizes or offset when the
+# 32-bit field reads (ZPOS64_T)(unsigned long)-1: 0xFFFFFFFF where long has 32 bits (Windows),
+# but 2^64-1 on 64-bit Linux, where the native build and the build's payload check would then
+# never read the zip64 field and refuse a valid archive of 4 GiB or one written with zip64 fields.
+# The build compiles a copy of Debian's unzip.c in which those comparisons name 0xFFFFFFFF, as
+# every build reads them on Windows; Debian's sources stay as they are. A minizip whose text no
+# longer matches stops the configuration rather than build unmended.
+set(minizip_mended ${CMAKE_BINARY_DIR}/minizip-mended)
+file(READ ${MINIZIP_DIR}/unzip.c unzip_source)
+set(zip64_test "(ZPOS64_T)(unsigned long)-1")
+string(REGEX MATCHALL "\\(ZPOS64_T\\)\\(unsigned long\\)-1" zip64_tests "${unzip_source}")
+list(LENGTH zip64_tests zip64_count)
+if(NOT zip64_count EQUAL 3)
+  message(FATAL_ERROR "minizip's unzip.c compares ${zip64_count} fields with ${zip64_test}, not 3: "
+                      "review the zip64 mend in cmake/zip.cmake")
+endif()
+string(REPLACE "${zip64_test}" "(ZPOS64_T)0xFFFFFFFFu" unzip_source "${unzip_source}")
+set(unzip_mended_file ${minizip_mended}/unzip.c)
+set(unzip_written "")
+if(EXISTS ${unzip_mended_file})
+  file(READ ${unzip_mended_file} unzip_written)
+endif()
+if(NOT unzip_written STREQUAL unzip_source)
+  file(WRITE ${unzip_mended_file} "${unzip_source}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MINIZIP_DIR}/unzip.c)
+
+# The reader is compiled inside platform/zip/unzip_layout.c, which answers where minizip found
+# the central directory and an entry's data. Reading in 256 KiB steps instead of minizip's 16 KiB
+# keeps the file calls few on large entries.
+add_library(minizip STATIC ${TALLOWIN_ROOT}/platform/zip/unzip_layout.c ${MINIZIP_DIR}/ioapi.c ${minizip_io})
 target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_DIR})
+target_include_directories(minizip BEFORE PRIVATE ${minizip_mended} ${TALLOWIN_ROOT})
 target_compile_definitions(minizip PRIVATE NOCRYPT NOUNCRYPT UNZ_BUFSIZE=262144)
 target_compile_options(minizip PRIVATE -w)
 target_link_libraries(minizip PUBLIC ${TALLOWIN_ZLIB})

@@ -56,16 +56,18 @@ void pumpingWait(std::int32_t amount, std::optional<std::int32_t> unit) {
     for (;;) {
       const std::uint32_t woke = waitForObjectOrInput(timer.get(), kWakeOnAllInput);
       if (woke == 0) return;  // the timer fired
-      if (woke != 1) break;   // the wait itself failed
+      // A wait that failed would fail again at once: waiting on would spin the processor for
+      // ever. The pause is slept out below instead.
+      if (woke != 1) break;
       processEvents();
     }
   }
-  // Without a working timer the wait must still last and keep the window alive: a busy pause on
-  // the tick count does both.
+  // Without a working timer or wait, the pause must still last and keep the window alive, and
+  // still cost no processor time: a sleeping pause on the tick count does all three.
   if (due < 0) {
     const double milliseconds = std::min(-static_cast<double>(due) / 10000.0,
                                          static_cast<double>(std::numeric_limits<std::int32_t>::max()));
-    delayPumping(static_cast<std::int32_t>(milliseconds));
+    sleepPumping(static_cast<std::int32_t>(milliseconds));
   }
 }
 

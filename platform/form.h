@@ -109,6 +109,12 @@ int messageBox(const Text& text, int flags, const Text& title);
 // once for 0 or less.
 void delayPumping(std::int32_t milliseconds);
 
+// A sleeping pause: returns once the millisecond tick count has passed its value at the call plus
+// `milliseconds`, handling the thread's messages as processEvents does whenever they arrive and
+// asleep in between, so that it costs no processor time however long it lasts. Returns at once for
+// 0 or less.
+void sleepPumping(std::int32_t milliseconds);
+
 // Handles the thread's pending messages one after the other until the queue is empty or the next
 // message is the quit message, which stays queued so that the message loop still sees it.
 void processEvents();

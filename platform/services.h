@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,11 +77,19 @@ bool createShortcut(const Text& linkPath, const Text& target);
 // The ZIP control: unpacks every entry of the archive into `directory`, which must exist,
 // overwriting files of the same name, making subdirectories, restoring the entries' times (the
 // NTFS field where present, else the MS-DOS time as local time). Answers 1 only when every entry
-// was written whole, its size and CRC checked; 0 on any failure, what was written before it
-// staying. An entry whose name could land outside `directory` or under another name than stored
-// (absolute, drive letter, UNC prefix, "..", a device name, a trailing dot) fails the whole
-// extraction before anything is written. Names flagged as UTF-8 are read as UTF-8, others as code
-// page 936. The control's name is not used.
+// of the whole central directory was written whole, its size and CRC checked; 0 on any failure,
+// what was written before it staying. The whole archive is judged before anything is written,
+// and these fail the extraction with nothing written: an entry whose name could land outside
+// `directory` or under another name than stored (absolute, drive letter, UNC prefix, "..", a
+// device name, a trailing dot); a central directory that is damaged, or that does not fill its
+// declared place or hold as many entries as its end record counts; an entry whose local header
+// or data lies out of the archive's reach, so that no file of its name is emptied for it; entries
+// that claim the same bytes of the archive. Names flagged as UTF-8 are read as UTF-8, others as
+// code page 936. The control's name is not used. While it works, the window keeps answering: the
+// thread's messages are handled as processEvents does before the archive is opened (a status
+// written just before is painted before the work begins) and then between its steps (a central
+// record, an entry, 1 MiB of an entry's data) whenever 50 ms of work have passed since it last
+// did; like every pause, this may run the window's handlers.
 int extractZip(ControlName zipControl, const Text& archivePath, const Text& directory);
 
 // Plays an in-memory WAVE file once on the system's own thread and returns at once, silent
@@ -93,7 +102,9 @@ void stopSound();
 // ---- Embedded data --------------------------------------------------------------------------------
 
 // The bytes of an embedded byte record carried by the installer (a 32-bit count of 1, a 32-bit
-// length, then the bytes); empty when the record is missing or malformed.
+// length, then the bytes); empty when the record is missing or malformed. A large record (the
+// payload) is copied with the window answering as during long work: the thread's messages are
+// handled between chunks of 4 MiB whenever 50 ms of copying have passed since they last were.
 Bytes embeddedRecord(const char* name);
 
 // Writes the bytes of an embedded byte record into a file straight from where the installer's
@@ -113,7 +124,9 @@ struct ByteSpan {
 std::optional<ByteSpan> recordBytesIn(const std::uint8_t* image, std::size_t size);
 
 // Reads the bytes out of a record image: empty when the count is not 1 or the length runs past
-// the image.
+// the image. The image may be given where it lies; `meanwhile`, when given, is called between the
+// chunks of a long copy (every 4 MiB), so that a caller can keep the window answering.
 Bytes bytesOfRecord(const Bytes& record);
+Bytes bytesOfRecord(const std::uint8_t* record, std::size_t size, const std::function<void()>& meanwhile = nullptr);
 
 }  // namespace platform

@@ -64,7 +64,10 @@ bool fileExists(const Text& path);
 
 // Creates the file or truncates an existing one, opened for writing without sharing, writes all
 // the bytes and closes it; true on success, false at once for the empty path or when the file
-// cannot be opened or written.
+// cannot be opened or written. While it works, the window keeps answering: the thread's messages
+// are handled as processEvents does before the file is opened (a status written just before is
+// painted before the work begins) and then between chunks of at most 1 MiB whenever 50 ms of
+// writing have passed since it last did; like every pause, this may run the window's handlers.
 bool writeFile(const Text& path, const Bytes& bytes);
 
 // ---- Programs ------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // The form runtime's portable text services.
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
@@ -85,9 +86,19 @@ std::optional<ByteSpan> recordBytesIn(const std::uint8_t* image, std::size_t siz
   return ByteSpan{image + 8, static_cast<std::size_t>(length)};
 }
 
-Bytes bytesOfRecord(const Bytes& record) {
-  const std::optional<ByteSpan> bytes = recordBytesIn(record.data(), record.size());
-  return bytes ? Bytes(bytes->data, bytes->data + bytes->size) : Bytes();
+Bytes bytesOfRecord(const Bytes& record) { return bytesOfRecord(record.data(), record.size()); }
+
+Bytes bytesOfRecord(const std::uint8_t* record, std::size_t size, const std::function<void()>& meanwhile) {
+  const std::optional<ByteSpan> body = recordBytesIn(record, size);
+  if (!body) return {};
+  constexpr std::size_t kChunk = 4u << 20;
+  Bytes bytes;
+  bytes.reserve(body->size);
+  for (std::size_t done = 0; done < body->size; done += kChunk) {
+    bytes.insert(bytes.end(), body->data + done, body->data + done + std::min(kChunk, body->size - done));
+    if (meanwhile) meanwhile();
+  }
+  return bytes;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/answering.h"
 #include "platform/win32/directory_levels.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/files.h"
@@ -128,6 +129,7 @@ namespace win32 {
 bool writeFileFrom(const Text& path, const std::uint8_t* data, std::size_t size) {
   std::wstring wide;
   if (path.empty() || !wideFrom936Exact(path, wide)) return false;
+  LetWindowAnswer answer;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool written = true;
@@ -137,6 +139,7 @@ bool writeFileFrom(const Text& path, const std::uint8_t* data, std::size_t size)
     DWORD wrote = 0;
     written = WriteFile(file, data + done, chunk, &wrote, nullptr) && wrote == chunk;
     done += wrote;
+    answer();
   }
   // The data may reach the disk only as the handle closes; a failure there is a failed write.
   const bool closed = CloseHandle(file) != FALSE;

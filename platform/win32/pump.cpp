@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/form.h"
+#include "platform/win32/answering.h"
 
 namespace platform {
 
@@ -30,5 +31,35 @@ void delayPumping(std::int32_t milliseconds) {
     Sleep(0);
   }
 }
+
+void sleepPumping(std::int32_t milliseconds) {
+  if (milliseconds <= 0) return;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    processEvents();
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= static_cast<DWORD>(milliseconds)) return;
+    const DWORD left = static_cast<DWORD>(milliseconds) - spent;
+    // Asleep until input arrives or the time is up. Should the wait itself fail, a short sleep
+    // stands in for it, so that the loop never spins.
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT) == WAIT_FAILED) Sleep(left < 10 ? left : 10);
+  }
+}
+
+namespace win32 {
+
+LetWindowAnswer::LetWindowAnswer(bool answerNow) {
+  if (answerNow) processEvents();
+  last_ = GetTickCount();
+}
+
+void LetWindowAnswer::operator()() {
+  // Unsigned difference: right across the tick count's wrap.
+  if (GetTickCount() - last_ < kIntervalMs) return;
+  processEvents();
+  last_ = GetTickCount();
+}
+
+}  // namespace win32
 
 }  // namespace platform

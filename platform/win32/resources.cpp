@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/services.h"
+#include "platform/win32/answering.h"
 #include "platform/win32/files.h"
 
 namespace platform::win32 {
@@ -41,14 +42,19 @@ Bytes resourceBytes(const std::string& name) {
 
 namespace platform {
 
+// Copied once from the image, chunk by chunk with the window answering between them: a record of
+// hundreds of megabytes takes a good part of a second.
 Bytes embeddedRecord(const char* name) {
-  const std::optional<ByteSpan> bytes = win32::recordInImage(name);
-  return bytes ? Bytes(bytes->data, bytes->data + bytes->size) : Bytes();
+  const ByteSpan image = win32::resourceInImage(std::string(name) + ".rec");
+  if (!image.data) return Bytes();
+  win32::LetWindowAnswer answer(false);
+  return bytesOfRecord(image.data, image.size, [&answer] { answer(); });
 }
 
 bool writeEmbeddedRecord(const char* name, const Text& path) {
   const std::optional<ByteSpan> bytes = win32::recordInImage(name);
   if (!bytes || path.empty()) return false;
+  // Written where the image holds it, the window answering between the chunks (writeFileFrom).
   return win32::writeFileFrom(path, bytes->data, bytes->size);
 }
 

@@ -5,6 +5,7 @@
 #include "ioapi.h"
 #include "iowin32.h"
 #include "platform/services.h"
+#include "platform/win32/answering.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/zip_destination.h"
 #include "platform/zip/extract.h"
@@ -21,11 +22,12 @@ int extractZip(ControlName /*zipControl*/, const Text& archivePath, const Text& 
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return 0;
 
+  win32::LetWindowAnswer answer;
   zlib_filefunc64_def functions;
   fill_win32_filefunc64W(&functions);
   const zip::Archive opened(archive.c_str(), functions);
   win32::ZipDestination destination(target);
-  return zip::extractArchive(opened, destination).ok() ? 1 : 0;
+  return zip::extractArchive(opened, destination, [&answer] { answer(); }).ok() ? 1 : 0;
 }
 
 }  // namespace platform

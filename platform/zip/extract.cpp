@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/zip/entry_times.h"
+#include "platform/zip/unzip_layout.h"
 #include "unzip.h"
 
 namespace platform::zip {
@@ -17,6 +19,7 @@ constexpr unsigned long kFlagEncrypted = 0x0001;
 constexpr unsigned long kFlagUtf8Name = 0x0800;
 constexpr int kMethodStore = 0;
 constexpr int kMethodDeflate = 8;
+constexpr ZPOS64_T kCentralRecordSize = 46;  // before the name, extra field and comment
 
 // Large enough that a typical file is inflated in one stretch and goes out in one write.
 constexpr std::size_t kChunk = 1 << 20;
@@ -27,6 +30,7 @@ struct Planned {
   EntryPath where;
   FileTimes times;
   std::uint64_t size = 0;
+  ZPOS64_T record = 0;  // where its central record begins, to come back to it
 };
 
 Outcome failure(Step step, std::string entry = std::string(), NameFault fault = NameFault::kNone) {
@@ -49,25 +53,51 @@ FileTimes timesOf(const unz_file_info64& info, const std::vector<std::uint8_t>& 
   return times;
 }
 
-// Reads the central directory and judges every entry; fills `plan` in the archive's order.
-Outcome planEntries(unzFile archive, Destination& destination, std::vector<Planned>& plan) {
+// The bytes that one entry claims in the archive: its local header and its data.
+struct Claim {
+  ZPOS64_T begin = 0;
+  ZPOS64_T end = 0;
+  std::size_t entry = 0;  // in the plan
+};
+
+// Reads the whole central directory and judges every entry, filling `plan` in the archive's
+// order. The walk goes from the directory's declared start record by record and must end exactly
+// at its declared end, having met as many entries as the end record counts: a count that wrapped
+// at 65,536 entries or was damaged, a record damaged part way, or records that run past the
+// directory all fail here, before anything is written. So does an entry whose local header
+// cannot be read or whose data would run past the entries' area into the directory, and two
+// entries that claim the same bytes (a zip bomb makes many entries of one data region).
+Outcome planEntries(unzFile archive, const Archive& opened, Destination& destination, std::vector<Planned>& plan,
+                    const std::function<void()>& meanwhile) {
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return failure(Step::kReadDirectory);
-  if (global.number_entry == 0) return Outcome();
+  ZPOS64_T directory = 0, directorySize = 0;
+  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK ||
+      tallowin_unzDirectory(archive, &directory, &directorySize) != UNZ_OK ||
+      directorySize > std::numeric_limits<ZPOS64_T>::max() - directory) {
+    return failure(Step::kReadDirectory);
+  }
+  const ZPOS64_T directoryEnd = directory + directorySize;
   // The count is the archive's word, so it only sizes the first allocation within reason.
   plan.reserve(static_cast<std::size_t>(std::min<ZPOS64_T>(global.number_entry, 0x10000)));
+  std::vector<Claim> claims;
+  claims.reserve(plan.capacity());
 
   std::vector<char> name(0x10000);
   std::vector<std::uint8_t> extra(0x10000);
-  int rc = unzGoToFirstFile(archive);
-  while (rc == UNZ_OK) {
+  const auto last = [&plan] { return plan.empty() ? std::string() : plan.back().stored; };
+  for (ZPOS64_T at = directory; at < directoryEnd;) {
+    meanwhile();
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), extra.data(), extra.size(), nullptr, 0) !=
-        UNZ_OK) {
-      return failure(Step::kReadDirectory, plan.empty() ? std::string() : plan.back().stored);
+    if (unzSetOffset64(archive, at) != UNZ_OK ||
+        unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), extra.data(), extra.size(), nullptr, 0) !=
+            UNZ_OK ||
+        opened.readShort()) {
+      return failure(Step::kReadDirectory, last());
     }
+    const ZPOS64_T next = at + kCentralRecordSize + info.size_filename + info.size_file_extra + info.size_file_comment;
     Planned entry;
     entry.stored.assign(name.data(), info.size_filename);
+    if (next > directoryEnd) return failure(Step::kReadDirectory, entry.stored);
     if ((info.flag & kFlagEncrypted) != 0 ||
         (info.compression_method != kMethodStore && info.compression_method != kMethodDeflate)) {
       return failure(Step::kUnsupported, entry.stored);
@@ -76,13 +106,30 @@ Outcome planEntries(unzFile archive, Destination& destination, std::vector<Plann
     NameFault fault = decodeEntryName(entry.stored, (info.flag & kFlagUtf8Name) != 0, destination, utf8);
     if (fault == NameFault::kNone) fault = checkEntryName(utf8, entry.where);
     if (fault != NameFault::kNone) return failure(Step::kName, entry.stored, fault);
+
+    Claim claim;
+    ZPOS64_T data = 0;
+    if (tallowin_unzLocalData(archive, &claim.begin, &data) != UNZ_OK || opened.readShort() || data < claim.begin ||
+        info.compressed_size > directory || data > directory - info.compressed_size) {
+      return failure(Step::kReadData, entry.stored);
+    }
+    claim.end = data + info.compressed_size;
+    claim.entry = plan.size();
+    claims.push_back(claim);
+
     entry.times = timesOf(info, extra, destination);
     entry.size = info.uncompressed_size;
+    entry.record = at;
     plan.push_back(std::move(entry));
-    rc = unzGoToNextFile(archive);
+    at = next;
   }
-  if (rc != UNZ_END_OF_LIST_OF_FILE) {
-    return failure(Step::kReadDirectory, plan.empty() ? std::string() : plan.back().stored);
+  if (plan.size() != global.number_entry) return failure(Step::kReadDirectory, last());
+
+  std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.entry < b.entry;
+  });
+  for (std::size_t i = 1; i < claims.size(); ++i) {
+    if (claims[i].begin < claims[i - 1].end) return failure(Step::kOverlap, plan[claims[i].entry].stored);
   }
   return Outcome();
 }
@@ -106,9 +153,11 @@ std::string parentOf(const std::string& path) {
 }
 
 // Writes the current entry's data into its file; the entry's CRC is checked by minizip when the
-// last byte has been read and the entry is closed. The entry is opened first, so that a file of
-// the same name is not emptied for an entry whose local header cannot be read.
-Outcome writeFile(unzFile archive, const Planned& entry, Destination& destination, std::uint8_t* buffer) {
+// last byte has been read and the entry is closed. The archive's judgement found the entry's
+// local header and its data within reach, so a file of the same name is emptied only for data
+// that is there to be read; the entry is still opened before the file is.
+Outcome writeFile(unzFile archive, const Planned& entry, Destination& destination, std::uint8_t* buffer,
+                  const std::function<void()>& meanwhile) {
   if (unzOpenCurrentFile(archive) != UNZ_OK) return failure(Step::kReadData, entry.stored);
   std::unique_ptr<OutputFile> file = destination.createFile(entry.where.path);
   if (!file) return failure(Step::kCreateFile, entry.stored);
@@ -119,6 +168,7 @@ Outcome writeFile(unzFile archive, const Planned& entry, Destination& destinatio
     if (n == 0) break;
     if (!file->write(buffer, static_cast<std::size_t>(n))) return failure(Step::kWriteFile, entry.stored);
     total += static_cast<std::uint64_t>(n);
+    meanwhile();
   }
   const int closed = unzCloseCurrentFile(archive);
   if (closed == UNZ_CRCERROR || total != entry.size) return failure(Step::kCheckData, entry.stored);
@@ -133,12 +183,13 @@ const char* describe(Step step) {
   switch (step) {
     case Step::kNone: return "extracted";
     case Step::kOpenArchive: return "the archive could not be opened";
-    case Step::kReadDirectory: return "the central directory could not be read";
+    case Step::kReadDirectory: return "the central directory is damaged or not as its end record declares";
     case Step::kUnsupported: return "the entry is encrypted or compressed by an unknown method";
     case Step::kName: return "the name was refused";
     case Step::kCreateDirectory: return "a directory could not be made";
     case Step::kCreateFile: return "the file could not be created";
     case Step::kReadData: return "the entry's data could not be read";
+    case Step::kOverlap: return "the entry's bytes are another entry's too";
     case Step::kWriteFile: return "the file could not be written";
     case Step::kCheckData: return "the entry's CRC or size is wrong";
     case Step::kSetTimes: return "the times could not be set";
@@ -224,29 +275,29 @@ Archive::~Archive() {
 
 bool Archive::readShort() const { return watch_->readShort; }
 
-Outcome extractArchive(const Archive& opened, Destination& destination) {
+Outcome extractArchive(const Archive& opened, Destination& destination, const std::function<void()>& meanwhile) {
   unzFile archive = opened.handle();
   if (!archive || !opened.whole()) return failure(Step::kOpenArchive);
+  const std::function<void()> between = meanwhile ? meanwhile : [] {};
   std::vector<Planned> plan;
-  Outcome outcome = planEntries(archive, destination, plan);
-  if (outcome.ok() && opened.readShort()) outcome = failure(Step::kReadDirectory);
+  Outcome outcome = planEntries(archive, opened, destination, plan, between);
   if (!outcome.ok() || plan.empty()) return outcome;
 
   std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChunk]);
   std::unordered_set<std::string> made;
-  std::size_t index = 0;
-  for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK && index < plan.size(); rc = unzGoToNextFile(archive)) {
-    const Planned& entry = plan[index++];
+  for (const Planned& entry : plan) {
+    between();
     const std::string& folder = entry.where.isDirectory ? entry.where.path : parentOf(entry.where.path);
     if (!makeDirectories(folder, destination, made)) return failure(Step::kCreateDirectory, entry.stored);
     if (entry.where.isDirectory) continue;
-    outcome = writeFile(archive, entry, destination, buffer.get());
+    if (unzSetOffset64(archive, entry.record) != UNZ_OK) return failure(Step::kReadData, entry.stored);
+    outcome = writeFile(archive, entry, destination, buffer.get(), between);
     if (!outcome.ok()) return outcome;
     if (opened.readShort()) return failure(Step::kReadData, entry.stored);
   }
-  if (index != plan.size()) return failure(Step::kReadDirectory, plan[index == 0 ? 0 : index - 1].stored);
 
   for (auto entry = plan.rbegin(); entry != plan.rend(); ++entry) {
+    between();
     if (entry->where.isDirectory && entry->times.any() &&
         !destination.setDirectoryTimes(entry->where.path, entry->times)) {
       return failure(Step::kSetTimes, entry->stored);

@@ -1,6 +1,7 @@
 // Extraction of a whole ZIP archive through minizip into a destination (platform/zip/destination.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,15 @@ namespace platform::zip {
 enum class Step {
   kNone,             // nothing failed
   kOpenArchive,      // no such file, or no whole end-of-central-directory record (a truncated file)
-  kReadDirectory,    // an entry's record in the central directory could not be read whole
+  kReadDirectory,    // a record of the central directory could not be read whole, the records do not
+                     // fill the directory exactly, or they are not as many as the end record counts
   kUnsupported,      // an encrypted entry, or a method other than store and deflate
   kName,             // a name was refused (Outcome::nameFault says why)
   kCreateDirectory,  // a directory could not be made, or a file stands in its place
   kCreateFile,       // a file could not be created or emptied (read-only, held open, a directory)
-  kReadData,         // an entry's data could not be read or inflated
+  kReadData,         // an entry's local header or data could not be read, lies past the entries'
+                     // area, or could not be inflated
+  kOverlap,          // two entries claim the same bytes of the archive
   kWriteFile,        // the file took fewer bytes than it was given
   kCheckData,        // an entry's CRC or size differs from its header
   kSetTimes,         // the times could not be set, or the file not closed
@@ -67,14 +71,24 @@ class Archive {
   bool whole_ = false;
 };
 
-// Unpacks every entry of `archive` into the destination. First the whole central directory is
-// read and every name decoded and judged, so that a refused name, an encrypted entry or an
-// unknown method fails the extraction before anything is written. Then every entry is written in
-// the archive's order: missing directories made, files of the same name replaced, each entry's
-// size and CRC checked against its header once its last byte is out, its times restored (the
-// NTFS field where present, else the MS-DOS time as local time). Directory entries get their
-// times last, since writing into a directory moves its modification time. Stops at the first
-// failure; what was written before it stays.
-Outcome extractArchive(const Archive& archive, Destination& destination);
+// Unpacks every entry of `archive` into the destination. First the whole archive is judged:
+// the central directory read from its declared start to its declared end, holding exactly the
+// entries that the end record counts; every name decoded and judged; every entry's local header
+// read and its data found inside the entries' area; no two entries claiming the same bytes. So a
+// damaged directory, a miscounted end record, a refused name, an encrypted entry, an unknown
+// method, data out of reach or overlapping entries fail the extraction before anything is
+// written. Then every entry is written in the archive's order: missing directories made, files
+// of the same name replaced, each entry's size and CRC checked against its header once its last
+// byte is out, its times restored (the NTFS field where present, else the MS-DOS time as local
+// time). Directory entries get their times last, since writing into a directory moves its
+// modification time. Stops at the first failure (a file that cannot be created or written, data
+// that does not inflate or fails its check); what was written before it stays.
+//
+// `meanwhile`, when given, is called between the steps of the work, so that the caller can keep
+// other duties going during a long extraction: before each central record is read, before each
+// entry is written, after each chunk of at most 1 MiB of its data, and before each folder's times
+// are set.
+Outcome extractArchive(const Archive& archive, Destination& destination,
+                       const std::function<void()>& meanwhile = nullptr);
 
 }  // namespace platform::zip

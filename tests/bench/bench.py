@@ -11,6 +11,10 @@ usage: bench.py BUILD_ROOT [--runs N] [--installs N]
   archive of mixed files, on the same disk, in turn (zip/compare.py);
 - start: from the installer's start to its window shown, against a bare Win32 window program,
   both started the same way under the same Wine prefix, in turn;
+- silence: the longest the window leaves a question unanswered during an installation of a 200 MB
+  payload (the installer as it ships, made to carry a payload made here: the sample's entries and
+  large files beside them), asked again and again by the probe (WM_NULL) from the window's showing
+  to its end; Windows calls a window silent for 5 s not responding;
 - size: the bytes of the 32-bit product outside its resources, with its resources beside it."""
 import argparse
 import os
@@ -86,6 +90,42 @@ def window_start(build, runs):
     return statistics.median(ours), statistics.median(theirs), statistics.median(ratios)
 
 
+def large_install_silence(build, runs):
+    """Median and worst of the longest unanswered question per installation of a 200 MB payload,
+    with the worst run's answers that took 200 ms or more ([ms after the probe began, ms])."""
+    import json
+    import unittest
+    import install_road
+    import payloads
+    work = os.path.join(build, "bench", "large")
+    os.makedirs(work, exist_ok=True)
+    payload = os.path.join(work, "payload-200MB.zip")
+    maker = payloads.__file__
+    if not os.path.exists(payload) or os.path.getmtime(payload) < os.path.getmtime(maker):
+        payloads.large_payload(os.path.join(build, "x64", "resources", "payload.zip"), payload + ".tmp", 200)
+        os.replace(payload + ".tmp", payload)
+    program = os.path.join(work, "TallowinSetup-x64-200MB.exe")
+    payloads.with_payload(os.path.join(os.path.dirname(build), "dist", "TallowinSetup-x64.exe"), payload, program)
+    check = unittest.TestCase()
+    found = []
+    for _ in range(runs):
+        with WineSession(os.path.join(build, "bench"), "silence") as wine:
+            installer = install_road.Installer(check, wine, program=program)
+            asking = wine.start(os.path.join(build, "x64", "probe.exe"), "answering", "600000")
+            time.sleep(1)
+            installer.install()
+            if installer.wait_exit(timeout=600) != 0:
+                raise RuntimeError("the installation of the large payload did not end with exit code 0")
+            asking.wait(timeout=60)
+            lines = [l for l in wine.output(asking)[0].splitlines() if l.startswith("{")]
+            if not lines:
+                raise RuntimeError("the probe did not answer: %s" % wine.output(asking)[1][-300:])
+            answers = json.loads(lines[-1])
+            found.append((answers["longest_ms"], answers["asked"], answers["slow"]))
+    worst = max(found)
+    return statistics.median(f[0] for f in found), worst
+
+
 def product_bytes(build):
     """(bytes outside .rsrc, bytes of .rsrc) of the 32-bit product as linked and stripped."""
     exe = os.path.join(os.path.dirname(build), "dist", "TallowinSetup.exe")
@@ -116,6 +156,10 @@ def main():
     ours, bare, ratio = window_start(build, args.runs)
     rows.append(("start to window shown / bare Win32 window", "%.2f" % ratio,
                  "%.0f ms / %.0f ms (medians of %d pairs)" % (ours, bare, args.runs)))
+    median, (worst, asked, slow) = large_install_silence(build, args.installs)
+    rows.append(("window silent at most, installing 200 MB", "%.0f ms" % median,
+                 "median of %d installations; worst %.0f ms of %d questions, answers of 200 ms or more "
+                 "(ms after the first question, ms): %s" % (args.installs, worst, asked, slow or "none")))
     code, resources = product_bytes(build)
     rows.append(("i686 product outside resources", "%d KB" % (code // 1024),
                  "%d bytes; resources %d bytes" % (code, resources)))

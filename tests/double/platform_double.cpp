@@ -298,6 +298,11 @@ void delayPumping(std::int32_t milliseconds) {
   if (milliseconds > 0) platform().advance(milliseconds);
 }
 
+void sleepPumping(std::int32_t milliseconds) {
+  record("sleepPumping", std::to_string(milliseconds));
+  if (milliseconds > 0) platform().advance(milliseconds);
+}
+
 void processEvents() {
   record("processEvents");
   platform().advance(0);
@@ -488,6 +493,8 @@ namespace {
 bool storeFile(const Text& path, const Bytes& bytes) {
   fake::Platform& p = platform();
   if (path.empty()) return false;
+  // The window answers before the work begins, as it does between its chunks.
+  processEvents();
   const std::size_t last = fake::lastBackslash(path);
   if (last != Text::npos && last > 0 && path[last - 1] != ':' && !p.directories.count(path.substr(0, last))) {
     return false;
@@ -621,7 +628,7 @@ bool setWaitableTimer(Handle, std::int64_t dueTime) {
 std::uint32_t waitForObjectOrInput(Handle handle, std::uint32_t wakeMask) {
   record("waitForObjectOrInput", std::to_string(wakeMask));
   fake::Platform& p = platform();
-  if (handle == 0) return 0xFFFFFFFFu;
+  if (handle == 0 || p.waitFails) return 0xFFFFFFFFu;
   if (!p.inputArrivals.empty() && p.now + p.inputArrivals.front() < p.timerDue) {
     p.advance(p.inputArrivals.front());
     p.inputArrivals.pop_front();
@@ -710,6 +717,8 @@ int extractZip(ControlName zipControl, const Text& archivePath, const Text& dire
   Text dir = directory;
   if (fake::endsInBackslash(dir)) dir.pop_back();
   if (!p.files.count(archivePath) || !p.directories.count(dir)) return 0;
+  // The window answers before the work begins, as it does between its steps.
+  processEvents();
   if (p.extractAnswer == 1) {
     for (const Text& entry : p.archiveEntries) p.files[dir + "\\" + entry] = Bytes(1000, 'z');
   }

@@ -95,6 +95,7 @@ struct Platform {
   bool snapshotFails = false;
   std::map<std::string, RegistryValue> registry;  // "root\key\value" in lower case
   bool timerCreationFails = false;
+  bool waitFails = false;                   // the pumping wait's wait answers WAIT_FAILED
   platform::DateTime localTime{2026, 12, 14, 9, 30, 5};  // what currentTime answers
   bool scriptingUnavailable = false;        // the automation object cannot be created
   bool folderSizeFails = false;             // the folder object answers no size (as Wine's does)

@@ -20,6 +20,12 @@
 //   probe short-path PATH                 the short (8.3) form of an existing path
 //   probe windows                         every visible top-level window: class and caption
 //   probe processes                       every running process: id, executable name and full path
+//   probe answering [timeout-ms]          asks the installer's window again and again whether it
+//                                         answers (WM_NULL, which asks nothing of it) until the
+//                                         window is gone or the time is up: how many times it was
+//                                         asked, the longest it took to answer and when that was,
+//                                         every answer that took 200 ms or more, and the moment of
+//                                         every answer (milliseconds since 1970, the tests' clock)
 //
 // A window is described by its role: "main" (the installer's window), "path-box" or "agreement"
 // (an edit box: "part" tells its own window, "host", from the system edit control, "edit"),
@@ -342,6 +348,55 @@ int main(int, char**) {
     } list;
     EnumWindows(&List::visit, reinterpret_cast<LPARAM>(&list));
     std::printf("{\"windows\": [%s]}\n", list.out.c_str());
+    return 0;
+  }
+  if (command == "answering") {
+    HWND hwnd = mainWindow();
+    if (!hwnd) return fail("no installer window");
+    const DWORD limit = timeoutAt(2);
+    LARGE_INTEGER frequency, start, sent, answered;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    answered = start;
+    const auto ms = [&](const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+      return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    };
+    long asked = 0;
+    double longest = 0, longestAt = 0;
+    std::string slow;        // [when, how long] of each answer that took 200 ms or more
+    std::string answeredAt;  // the wall-clock moment of every answer
+    bool unanswered = false;
+    for (;;) {
+      QueryPerformanceCounter(&sent);
+      if (ms(start, sent) > limit || !IsWindow(hwnd)) break;
+      DWORD_PTR result = 0;
+      // A window that stays silent this long would have been marked as not responding long ago.
+      const bool ok = SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) != 0;
+      QueryPerformanceCounter(&answered);
+      if (!ok && !IsWindow(hwnd)) break;  // it went while being asked
+      ++asked;
+      unanswered = unanswered || !ok;
+      if (ok) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const auto ticks = static_cast<unsigned long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+        answeredAt += std::string(answeredAt.empty() ? "" : ", ") +
+                      std::to_string((ticks - 116444736000000000ULL) / 10000ULL);  // ms since 1970, as the tests' clock
+      }
+      if (ms(sent, answered) > longest) {
+        longest = ms(sent, answered);
+        longestAt = ms(start, sent);
+      }
+      if (ms(sent, answered) >= 200 && slow.size() < 40) {
+        slow += std::string(slow.empty() ? "" : ", ") + "[" + std::to_string(static_cast<long>(ms(start, sent))) + ", " +
+                std::to_string(static_cast<long>(ms(sent, answered))) + "]";
+      }
+      Sleep(5);
+    }
+    std::printf("{\"asked\": %ld, \"longest_ms\": %.1f, \"longest_at_ms\": %.0f, \"unanswered\": %s, "
+                "\"watched_ms\": %.0f, \"slow\": [%s], \"answered_at\": [%s]}\n",
+                asked, longest, longestAt, json(unanswered).c_str(), ms(start, answered), slow.c_str(),
+                answeredAt.c_str());
     return 0;
   }
   if (command == "exists") {

@@ -6,7 +6,12 @@ Each case as state, action, expected state:
   files are written, and the installation goes on to its end with exit code 0.
 - A file C:\\Blocked stands where the install directory's parent should be, and the path box says
   C:\\Blocked\\Tallowin. Install. The box "创建安装目录！" (title "错误") comes, is answered with
-  Enter, and the installer ends with exit code 0 without writing an uninstall entry."""
+  Enter, and the installer ends with exit code 0 without writing an uninstall entry.
+- The built installer whose payload's end record counts three entries fewer than its central
+  directory holds (as a 16-bit count that wrapped would). Install. The extraction's box
+  "释放安装文件失败！请使用精简版安装！QQ群：61937508" (title "错误") comes, is answered with Enter,
+  and the installer ends with exit code 0: nothing extracted into the install directory, no
+  uninstall entry, no shortcut."""
 import os
 import shutil
 import time
@@ -15,7 +20,8 @@ import zipfile
 
 import dialogs
 import install_road as road
-from e2e_config import PROBE, SHOTS, WORK, eventually
+import payloads
+from e2e_config import INSTALLER, PROBE, SHOTS, WORK, eventually
 from wine_session import WineSession
 
 
@@ -23,6 +29,17 @@ class InstallGuardsTest(unittest.TestCase):
     def setUp(self):
         self.wine = WineSession(WORK, "install-guards").__enter__()
         self.addCleanup(self.wine.close)
+
+    def install_ends_with_box(self, installer, text, shot):
+        """Installs; the error box with that text comes, is answered with Enter, and the installer
+        ends with exit code 0 without writing an uninstall entry."""
+        installer.install()
+        box = dialogs.wait_box(self.wine, "错误", timeout=60)
+        self.assertEqual(box.get("text"), text)
+        self.wine.screenshot(os.path.join(SHOTS, "install-%s.png" % shot))
+        self.wine.xdotool("key", "Return")
+        self.assertEqual(installer.wait_exit(), 0)
+        self.assertIsNone(road.reg_values(self.wine, road.UNINSTALL_KEY))
 
     def test_a_running_copy_is_ended_before_the_files_are_written(self):
         wine = self.wine
@@ -54,14 +71,17 @@ class InstallGuardsTest(unittest.TestCase):
         open(wine.unix_path("C:\\Blocked"), "wb").close()
         installer = road.Installer(self, wine)
         installer.type_path("C:\\Blocked\\Tallowin")
-        installer.install()
-        box = dialogs.wait_box(wine, "错误", timeout=60)
-        self.assertEqual(box.get("text"), "创建安装目录！")
-        wine.screenshot(os.path.join(SHOTS, "install-blocked.png"))
-        wine.xdotool("key", "Return")
-        self.assertEqual(installer.wait_exit(), 0)
-        self.assertIsNone(road.reg_values(wine, road.UNINSTALL_KEY))
+        self.install_ends_with_box(installer, "创建安装目录！", "blocked")
         self.assertTrue(os.path.isfile(wine.unix_path("C:\\Blocked")))
+
+    def test_a_payload_that_miscounts_its_entries_is_not_extracted_at_all(self):
+        wine = self.wine
+        program = os.path.join(wine.dir, "TallowinSetup.exe")
+        payloads.miscounted(INSTALLER, road.PAYLOAD_ZIP, program)
+        installer = road.Installer(self, wine, program=program)
+        self.install_ends_with_box(installer, "释放安装文件失败！请使用精简版安装！QQ群：61937508", "miscounted")
+        self.assertEqual(road.files_under(wine.unix_path(road.DEFAULT_DIR)), {})
+        self.assertFalse(os.path.exists(wine.unix_path(road.DESKTOP + "\\Tallowin.lnk")))
 
 
 if __name__ == "__main__":

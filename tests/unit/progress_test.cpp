@@ -149,14 +149,39 @@ TEST_F(ProgressTest, AWaitAlreadyDueReturnsAtOnce) {
   EXPECT_EQ(sys().now, before);
 }
 
-TEST_F(ProgressTest, WithoutATimerTheWaitStillLastsAndKeepsTheWindowAlive) {
-  sys().timerCreationFails = true;
-  const std::int64_t before = sys().now;
-  pumpingWait(2, kSeconds);
-  EXPECT_EQ(sys().now - before, 2000);
-  bool pumped = false;
-  for (const auto& c : sys().calls) pumped = pumped || (c.op == "delayPumping" && c.detail == "2000");
-  EXPECT_TRUE(pumped);
+// Without a timer, or with a wait that fails (and would fail again at once if asked again), the
+// pause still lasts its time with the window answering, asleep rather than spinning.
+TEST_F(ProgressTest, WithoutAWorkingTimerTheWaitIsSleptOutNeverSpun) {
+  struct Case {
+    const char* why;
+    bool timerCreationFails, waitFails;
+    std::int32_t amount;
+    std::optional<std::int32_t> unit;
+    std::int64_t spent;
+    std::size_t waits;
+  };
+  const Case cases[] = {
+      {"no timer", true, false, 2, kSeconds, 2000, 0},
+      {"a failing wait", false, true, 500, std::nullopt, 500, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    sys().timerCreationFails = c.timerCreationFails;
+    sys().waitFails = c.waitFails;
+    sys().calls.clear();
+    const std::int64_t before = sys().now;
+    pumpingWait(c.amount, c.unit);
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(sys().now - before, c.spent);
+    std::size_t waits = 0;
+    std::vector<std::string> pauses;
+    for (const auto& call : sys().calls) {
+      waits += call.op == "waitForObjectOrInput";
+      if (call.op == "sleepPumping" || call.op == "delayPumping") pauses.push_back(call.op + " " + call.detail);
+    }
+    EXPECT_EQ(waits, c.waits);
+    EXPECT_EQ(pauses, std::vector<std::string>{"sleepPumping " + std::to_string(c.spent)});
+  }
 }
 
 TEST_F(ProgressTest, TheTimerTicksDuringPausesAndItsFirstTickStopsIt) {

@@ -1,9 +1,10 @@
 // The form runtime's portable text services: replacing the removal script's placeholders, and what
 // the uninstall registration rests on: splitting the version, the installation date as text, and
-// the leading number of a text.
+// the leading number of a text; and the reading of the records that the installer carries.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/services.h"
@@ -139,6 +140,35 @@ TEST(EndsWithBackslash, OnlyWhenTheLastCharacterIsABackslashNotASecondByte) {
       {"a\x81\\b\\", true},           // 乗 in the middle, a backslash at the end
   };
   for (const BackslashCase& c : cases) EXPECT_EQ(platform::endsWithBackslash(c.text), c.endsWithOne) << c.text;
+}
+
+// A record: a 32-bit count of 1, a 32-bit length, then that many bytes.
+platform::Bytes record(std::uint32_t count, std::uint32_t length, const platform::Bytes& body) {
+  platform::Bytes out;
+  for (std::uint32_t v : {count, length}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TEST(BytesOfRecord, ReadsTheBodyAndRefusesAMalformedRecord) {
+  const platform::Bytes body{'P', 'K', 3, 4};
+  EXPECT_EQ(platform::bytesOfRecord(record(1, 4, body)), body);
+  EXPECT_EQ(platform::bytesOfRecord(record(1, 2, body)), (platform::Bytes{'P', 'K'}));  // what follows is not its own
+  EXPECT_TRUE(platform::bytesOfRecord(record(2, 4, body)).empty());   // a count other than 1
+  EXPECT_TRUE(platform::bytesOfRecord(record(1, 5, body)).empty());   // a length past the end
+  EXPECT_TRUE(platform::bytesOfRecord(platform::Bytes{1, 0, 0}).empty());
+}
+
+// A payload of many megabytes is copied chunk by chunk, the caller's turn between them.
+TEST(BytesOfRecord, ALargeBodyIsCopiedWholeWithTheCallersTurnBetweenChunks) {
+  platform::Bytes body(9 * 1024 * 1024 + 5);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+  const platform::Bytes image = record(1, static_cast<std::uint32_t>(body.size()), body);
+  int turns = 0;
+  EXPECT_EQ(platform::bytesOfRecord(image.data(), image.size(), [&turns] { ++turns; }), body);
+  EXPECT_EQ(turns, 3);  // after 4 MiB, 8 MiB and the rest
 }
 
 }  // namespace

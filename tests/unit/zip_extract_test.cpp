@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{"Plugin/nul.txt", true, NameFault::kDevice},
                       // Bytes that are neither what the flag says nor code page 936.
                       RefusedEntry{"\xC0\xAF..\xC0\xAFx", true, NameFault::kNotUtf8},
-                      RefusedEntry{"\x81\x20x.txt", false, NameFault::kNot936}));
+                      RefusedEntry{"\x81\x20x.txt", false, NameFault::kNot936},
+                      // A third byte that does not continue its sequence.
+                      RefusedEntry{"a\xE4\xB8\x41.txt", true, NameFault::kNotUtf8},
+                      RefusedEntry{"CONOUT$", false, NameFault::kDevice},
+                      RefusedEntry{"a\x1F.txt", false, NameFault::kReservedCharacter}));
 
 TEST_F(ZipExtract, NamesLandAsStoredFromUtf8AndFromCodePage936) {
   // Kept out of the test macros, which would spell their arguments in code page 936.
@@ -226,6 +231,31 @@ TEST_F(ZipExtract, ExistingFilesAreReplacedWholeAndOthersLeftAlone) {
   EXPECT_EQ(contents(target_ / "tallowin.exe"), "new");
   EXPECT_EQ(contents(target_ / "Plugin" / "helper.exe"), "h2");
   EXPECT_EQ(contents(target_ / "settings.ini"), "the user's own");
+}
+
+// The caller's turn between the steps of a long extraction (the Windows control lets the window
+// answer there): first before anything is written, then again while a large file is on its way,
+// not only between files.
+TEST_F(ZipExtract, TheCallerGetsItsTurnBeforeTheFirstWriteAndBetweenTheChunksOfAFile) {
+  const std::string big = noise(3 * 1024 * 1024 + 17, 7);  // four chunks
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("a.txt", "a"), Entry("big.bin", big), Entry("d/", "")}));
+  auto destination = platform::zip::PosixDestination::open(target_.string());
+  ASSERT_TRUE(destination);
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  const platform::zip::Archive opened(archive_.c_str(), functions);
+  std::optional<bool> emptyAtFirst;
+  std::set<std::uintmax_t> partSizes;  // of big.bin, seen while it was being written
+  const Outcome outcome = platform::zip::extractArchive(opened, *destination, [&] {
+    if (!emptyAtFirst) emptyAtFirst = fs::is_empty(target_);
+    std::error_code absent;
+    const std::uintmax_t size = fs::file_size(target_ / "big.bin", absent);
+    if (!absent && size < big.size()) partSizes.insert(size);
+  });
+  ASSERT_TRUE(outcome.ok()) << platform::zip::describe(outcome);
+  EXPECT_EQ(emptyAtFirst, true);
+  EXPECT_GE(partSizes.size(), 3u);  // after its first, second and third MiB
+  EXPECT_EQ(contents(target_ / "big.bin"), big);
 }
 
 // ---- Times ------------------------------------------------------------------------------------------
@@ -351,6 +381,172 @@ INSTANTIATE_TEST_SUITE_P(Damage, ZipUnsupportedEntry,
                          ::testing::Values(Unsupported{"encrypted", 0x0001, 8}, Unsupported{"bzip2", 0, 12},
                                            Unsupported{"LZMA", 0, 14}));
 
+// ---- Archives whose layout lies ----------------------------------------------------------------------
+
+struct LayoutDamage {
+  const char* label;
+  testzip::Damage damage;
+  Step step;
+  const char* entry;  // the entry that the outcome names
+};
+
+class ZipDamagedLayout : public ZipExtract, public ::testing::WithParamInterface<LayoutDamage> {};
+
+// However the directory or its end record lies, the whole archive is judged before anything is
+// written: not one of the entries lands, not even those before the damage.
+TEST_P(ZipDamagedLayout, FailsWithNothingExtracted) {
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("a.txt", noise(3000, 1)), Entry("d/", ""),
+                                                        Entry("d/b.txt", "b"), stored("c.bin", noise(2000, 2)),
+                                                        Entry("e.txt", "e")}));
+  ASSERT_TRUE(testzip::damageArchive(archive_.string(), GetParam().damage));
+  const Outcome outcome = extractFile(archive_);
+  EXPECT_EQ(outcome.step, GetParam().step) << GetParam().label << ": " << platform::zip::describe(outcome);
+  EXPECT_EQ(outcome.entry, GetParam().entry) << GetParam().label;
+  EXPECT_TRUE(fs::is_empty(target_)) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ZipDamagedLayout,
+    ::testing::Values(
+        // A 16-bit count that wrapped past 65,535 entries, or a damaged one.
+        LayoutDamage{"the end record counts fewer entries than the directory holds",
+                     [](std::string& a, const testzip::Layout&) { testzip::setEntryCount(a, 3); },
+                     Step::kReadDirectory, "e.txt"},
+        LayoutDamage{"the end record counts no entry",
+                     [](std::string& a, const testzip::Layout&) { testzip::setEntryCount(a, 0); },
+                     Step::kReadDirectory, "e.txt"},
+        LayoutDamage{"the end record counts more entries than the directory holds",
+                     [](std::string& a, const testzip::Layout&) { testzip::setEntryCount(a, 6); },
+                     Step::kReadDirectory, "e.txt"},
+        LayoutDamage{"a record part way has lost its signature",
+                     [](std::string& a, const testzip::Layout& l) { testzip::put32(a, l.records[2], 0); },
+                     Step::kReadDirectory, "d/"},
+        LayoutDamage{"the last record's comment runs past the directory",
+                     [](std::string& a, const testzip::Layout& l) { testzip::put16(a, l.records[4] + 32, 40); },
+                     Step::kReadDirectory, "e.txt"}));
+
+struct OutOfReach {
+  const char* label;
+  testzip::Damage damage;
+};
+
+class ZipDataOutOfReach : public ZipExtract, public ::testing::WithParamInterface<OutOfReach> {};
+
+// An entry whose data is not there fails the archive before any file is created or emptied: the
+// file of its name keeps what it held, and the entry before it does not land either.
+TEST_P(ZipDataOutOfReach, FailsAndKeepsTheFileOfItsName) {
+  put(target_ / "b.txt", "old bytes");
+  ASSERT_TRUE(
+      testzip::writeArchive(archive_.string(), {Entry("a.txt", noise(3000, 1)), Entry("b.txt", noise(9000, 2))}));
+  ASSERT_TRUE(testzip::damageArchive(archive_.string(), GetParam().damage));
+  const Outcome outcome = extractFile(archive_);
+  EXPECT_EQ(outcome.step, Step::kReadData) << GetParam().label << ": " << platform::zip::describe(outcome);
+  EXPECT_EQ(outcome.entry, "b.txt") << GetParam().label;
+  EXPECT_EQ(contents(target_ / "b.txt"), "old bytes") << GetParam().label;
+  EXPECT_EQ(tree(target_), (std::vector<std::string>{"b.txt"})) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ZipDataOutOfReach,
+    ::testing::Values(
+        OutOfReach{"its local header lies past the end of the archive",
+                   [](std::string& a, const testzip::Layout& l) {
+                     testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(a.size() + 1000));
+                   }},
+        OutOfReach{"its local header lies in the central directory",
+                   [](std::string& a, const testzip::Layout& l) {
+                     testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(l.records[0]));
+                   }},
+        // Both headers agree on a size that runs through the directory and past the end.
+        OutOfReach{"its data runs past the entries' area", [](std::string& a, const testzip::Layout& l) {
+                     testzip::put32(a, l.records[1] + 20, 1000000);
+                     testzip::put32(a, l.localHeaders[1] + 18, 1000000);
+                   }}));
+
+struct Overlap {
+  const char* label;
+  // Writes the archive at the path given.
+  std::function<void(const fs::path& archive, const fs::path& work)> make;
+  const char* entry;  // the entry that is refused
+};
+
+class ZipOverlappingEntries : public ZipExtract, public ::testing::WithParamInterface<Overlap> {};
+
+// Entries that claim the same bytes of the archive, as zip bombs make them to unpack a small
+// archive into many times its size, are refused before anything is written.
+TEST_P(ZipOverlappingEntries, AreRefusedWithNothingExtracted) {
+  GetParam().make(archive_, work_);
+  const Outcome outcome = extractFile(archive_);
+  EXPECT_EQ(outcome.step, Step::kOverlap) << GetParam().label << ": " << platform::zip::describe(outcome);
+  EXPECT_EQ(outcome.entry, GetParam().entry) << GetParam().label;
+  EXPECT_TRUE(fs::is_empty(target_)) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ZipOverlappingEntries,
+    ::testing::Values(
+        Overlap{"three records name one local header",
+                [](const fs::path& archive, const fs::path&) {
+                  const std::string data(100000, 'z');
+                  ASSERT_TRUE(testzip::writeArchive(archive.string(), {Entry("bomb-1.txt", data),
+                                                                       Entry("bomb-2.txt", data),
+                                                                       Entry("bomb-3.txt", data)}));
+                  ASSERT_TRUE(testzip::damageArchive(archive.string(), [](std::string& a, const testzip::Layout& l) {
+                    testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(l.localHeaders[0]));
+                    testzip::put32(a, l.records[2] + 42, static_cast<std::uint32_t>(l.localHeaders[0]));
+                  }));
+                },
+                "bomb-2.txt"},
+        // The outer entry's stored data is the inner entry, header and all, and the inner
+        // entry's record points there.
+        Overlap{"a local header inside another entry's data",
+                [](const fs::path& archive, const fs::path& work) {
+                  const fs::path alone = work / "inner.zip";
+                  ASSERT_TRUE(testzip::writeArchive(alone.string(), {stored("inner.txt", std::string(5000, 'i'))}));
+                  const std::string innerBytes = testzip::loadBytes(alone.string());
+                  testzip::Layout inner;
+                  ASSERT_TRUE(testzip::layoutOf(innerBytes, inner));
+                  const std::string quoted = innerBytes.substr(0, inner.records[0]);
+                  ASSERT_TRUE(testzip::writeArchive(archive.string(), {stored("outer.bin", quoted),
+                                                                       stored("inner.txt", std::string(5000, 'i'))}));
+                  ASSERT_TRUE(testzip::damageArchive(archive.string(), [](std::string& a, const testzip::Layout& l) {
+                    const std::size_t outerData = l.localHeaders[0] + 30 + 9;  // header, "outer.bin", no extra
+                    testzip::put32(a, l.records[1] + 42, static_cast<std::uint32_t>(outerData));
+                  }));
+                },
+                "inner.txt"}));
+
+TEST_F(ZipExtract, AnArchiveOf65535EntriesExtractsWhole) {
+  // The end record's 16-bit count then reads 0xFFFF, the largest it holds. One folder's entry
+  // over and over keeps the test quick: each file or folder of its own would cost the disk a
+  // file made and removed; the walk reads every record all the same.
+  std::vector<Entry> entries(65534, Entry("d/", ""));
+  entries.push_back(Entry("d/last.txt", "the 65,535th entry"));
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), entries));
+  const Outcome outcome = extractFile(archive_);
+  ASSERT_TRUE(outcome.ok()) << platform::zip::describe(outcome);
+  EXPECT_EQ(contents(target_ / "d" / "last.txt"), "the 65,535th entry");
+}
+
+// Some packers write every archive in the zip64 form; a payload of 4 GiB must have it.
+TEST_F(ZipExtract, AZip64ArchiveExtractsByteForByteWithItsTimes) {
+  const std::uint64_t stamp = testzip::ticksOfUtc(2021, 6, 7, 8, 9, 10);
+  Entry dated("dir/dated.txt", "times after the zip64 field");
+  dated.extra = testzip::ntfsExtra(stamp, stamp, stamp);
+  ASSERT_TRUE(testzip::writeArchive(archive_.string(), {Entry("dir/", ""), Entry("big.bin", noise(300000, 4)),
+                                                        stored("stored.bin", noise(5000, 5)), dated}));
+  const std::string zip64 = testzip::asZip64(testzip::loadBytes(archive_.string()));
+  ASSERT_FALSE(zip64.empty());
+  ASSERT_TRUE(testzip::saveBytes(archive_.string(), zip64));
+  const Outcome outcome = extractFile(archive_);
+  ASSERT_TRUE(outcome.ok()) << platform::zip::describe(outcome);
+  EXPECT_EQ(tree(target_), (std::vector<std::string>{"big.bin", "dir/", "dir/dated.txt", "stored.bin"}));
+  EXPECT_EQ(contents(target_ / "big.bin"), noise(300000, 4));
+  EXPECT_EQ(contents(target_ / "stored.bin"), noise(5000, 5));
+  EXPECT_EQ(contents(target_ / "dir/dated.txt"), "times after the zip64 field");
+  EXPECT_EQ(statOf(target_ / "dir/dated.txt").st_mtim.tv_sec, unixSeconds(stamp));
+}
+
 // ---- Things in the way -----------------------------------------------------------------------------
 
 struct InTheWay {
@@ -368,7 +564,9 @@ TEST_P(ZipInTheWay, FailsAndLeavesWhatWasThere) {
   const Outcome outcome = extract({Entry(GetParam().entry, "new bytes")});
   EXPECT_EQ(outcome.step, GetParam().step) << GetParam().label;
   EXPECT_EQ(outcome.entry, GetParam().entry);
-  if (GetParam().kept) EXPECT_EQ(contents(target_ / GetParam().kept), "old bytes");
+  if (GetParam().kept) {
+    EXPECT_EQ(contents(target_ / GetParam().kept), "old bytes");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

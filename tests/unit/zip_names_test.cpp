@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"aux/", NameFault::kDevice}, Refused{"COM1", NameFault::kDevice}, Refused{"lpt9.log", NameFault::kDevice},
         Refused{"COM0", NameFault::kDevice}, Refused{"COM\xC2\xB9", NameFault::kDevice},
         Refused{"lpt\xC2\xB3.txt", NameFault::kDevice}, Refused{"CONIN$", NameFault::kDevice},
+        Refused{"CONOUT$", NameFault::kDevice}, Refused{"conout$.log", NameFault::kDevice},
         // Names Windows would store under another name.
         Refused{"readme.", NameFault::kTrailingDotOrBlank}, Refused{"readme ", NameFault::kTrailingDotOrBlank},
         Refused{"CON.txt ", NameFault::kTrailingDotOrBlank}, Refused{"dir./x", NameFault::kTrailingDotOrBlank},
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"a\tb", NameFault::kReservedCharacter}, Refused{"a\x7F", NameFault::kReservedCharacter},
         Refused{"a*.txt", NameFault::kReservedCharacter}, Refused{"what?", NameFault::kReservedCharacter},
         Refused{"a|b", NameFault::kReservedCharacter}, Refused{"<a>", NameFault::kReservedCharacter},
-        Refused{"say\"hi\"", NameFault::kReservedCharacter},
+        Refused{"say\"hi\"", NameFault::kReservedCharacter}, Refused{"a\x1F" "b", NameFault::kReservedCharacter},
         Refused{"a//b", NameFault::kEmptyComponent}, Refused{"a\\/b", NameFault::kEmptyComponent},
         Refused{"a//", NameFault::kEmptyComponent}));
 
@@ -120,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"\xED\xA0\x80", false},      // a surrogate
         Utf8Case{"\xF4\x90\x80\x80", false},  // above U+10FFFF
         Utf8Case{"\xF8\x88\x80\x80\x80", false}, Utf8Case{"\x80", false}, Utf8Case{"\xE4\xB8", false},
-        Utf8Case{"\xE4\x41\xAD", false}, Utf8Case{"\xB2\xE5\xBC\xFE", false}));  // GBK for 插件
+        Utf8Case{"\xE4\x41\xAD", false}, Utf8Case{"\xB2\xE5\xBC\xFE", false},  // GBK for 插件
+        // A third or fourth byte that does not continue the sequence.
+        Utf8Case{"\xE4\xB8\x41", false}, Utf8Case{"\xF0\x9F\x41\x80", false}, Utf8Case{"\xF0\x9F\x98\x41", false},
+        Utf8Case{"\xF0\x9F\x98\xC0", false}));
 
 }  // namespace

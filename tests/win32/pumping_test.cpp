@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "installer/progress.h"
+#include "platform/form.h"
+#include "tests/win32/system_fixtures.h"
 
 namespace {
 
@@ -37,23 +41,14 @@ LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 class PumpingWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &countingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"PumpingWaitTest";
-    RegisterClassW(&wc);
-    window = CreateWindowW(L"PumpingWaitTest", L"pumping", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window = system_tests::makeTestWindow(L"PumpingWaitTest", &countingProc);
     ASSERT_NE(window, nullptr);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     paints = ticks = 0;
   }
   void TearDown() override {
     KillTimer(window, 1);
     DestroyWindow(window);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    system_tests::handlePendingMessages();
   }
   HWND window = nullptr;
 };
@@ -94,6 +89,45 @@ TEST_F(PumpingWaitTest, AQuitMessageArrivingDuringThePauseStaysQueued) {
     }
   }
   EXPECT_TRUE(quit);
+}
+
+// The pause that stands in for a failed wait: it lasts its time with the window answering, yet
+// sleeps between messages, also with a quit message queued, which it leaves for the loop.
+TEST_F(PumpingWaitTest, ASleepingPauseHandlesMessagesAndCostsNoProcessorTime) {
+  for (const bool quitQueued : {false, true}) {
+    SCOPED_TRACE(quitQueued ? "a quit message queued" : "nothing queued");
+    paints = ticks = 0;
+    if (quitQueued) PostQuitMessage(4);
+    SetTimer(window, 1, 20, nullptr);
+    FILETIME created, exited, kernelBefore, userBefore, kernelAfter, userAfter;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
+    const DWORD start = GetTickCount();
+    platform::sleepPumping(400);
+    const DWORD spent = GetTickCount() - start;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
+    KillTimer(window, 1);
+    const auto ticksOf = [](const FILETIME& t) {
+      return static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    };
+    const std::uint64_t busyMs =
+        (ticksOf(kernelAfter) - ticksOf(kernelBefore) + ticksOf(userAfter) - ticksOf(userBefore)) / 10000;
+    EXPECT_GE(spent, 380u);
+    EXPECT_LT(spent, 2000u);
+    if (!quitQueued) {
+      EXPECT_GE(ticks, 4);  // a queued quit message holds the ticks back behind it
+    }
+    EXPECT_LT(busyMs, 100u) << "of " << spent << " ms";
+    MSG m;
+    bool quit = false;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        quit = true;
+      } else {
+        DispatchMessageW(&m);
+      }
+    }
+    EXPECT_EQ(quit, quitQueued);
+  }
 }
 
 }  // namespace

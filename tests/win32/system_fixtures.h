@@ -107,6 +107,26 @@ class ScopedVariable {
   std::wstring old_;
 };
 
+// Handles every message that waits in the thread's queue.
+inline void handlePendingMessages() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+// A visible window of a class of the test's own, whose messages `proc` handles; what its making
+// left in the queue is handled before it is answered. Null when it cannot be made.
+inline HWND makeTestWindow(const wchar_t* className, WNDPROC proc) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = className;
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(className, className, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  handlePendingMessages();
+  return window;
+}
+
 // A folder of the test's own in the temp folder, gone with everything in it when the test ends.
 // Its path is plain ASCII, so both of its spellings are known without the code under test.
 class ThrowawayFolder {

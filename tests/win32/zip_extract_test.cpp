@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,43 @@ TEST_F(ZipControl, AMissingArchiveOrTargetFails) {
   EXPECT_EQ(platform::extractZip("ZIP压缩1", archive_, ansiWork_ + "\\没有"), 0);
   EXPECT_FALSE(isDirectory(work_ + L"\\没有"));
 }
+
+struct Hostile {
+  const char* label;
+  testzip::Damage damage;
+};
+
+class ZipControlHostile : public ZipControl, public ::testing::WithParamInterface<Hostile> {};
+
+// An archive whose directory lies, or whose entries cannot all be read whole, fails before the
+// first file is written: an older file of an entry's name keeps what it held.
+TEST_P(ZipControlHostile, FailsWithNothingWrittenAndAnOlderFileKept) {
+  ASSERT_TRUE(system_tests::writeBytes(target_ + L"\\b.txt", "old bytes"));
+  const std::string same(20000, 's');  // a and c alike, so that one local header can serve both
+  ASSERT_TRUE(testzip::writeArchive(archive_, {Entry("a.txt", same), Entry("b.txt", std::string(30000, 'b')),
+                                               Entry("c.txt", same), Entry("d/", "")}));
+  ASSERT_TRUE(testzip::damageArchive(archive_, GetParam().damage));
+  EXPECT_EQ(platform::extractZip("ZIP压缩1", archive_, target936()), 0) << GetParam().label;
+  EXPECT_EQ(readBytes(target_ + L"\\b.txt"), "old bytes") << GetParam().label;
+  EXPECT_EQ(system_tests::namesIn(target_), std::set<std::wstring>{L"b.txt"}) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, ZipControlHostile,
+    ::testing::Values(
+        Hostile{"the end record counts fewer entries",
+                [](std::string& a, const testzip::Layout&) { testzip::setEntryCount(a, 2); }},
+        Hostile{"the end record counts none", [](std::string& a, const testzip::Layout&) { testzip::setEntryCount(a, 0); }},
+        Hostile{"a record part way has lost its signature",
+                [](std::string& a, const testzip::Layout& l) { testzip::put32(a, l.records[2], 0); }},
+        Hostile{"b's data runs past the entries' area",
+                [](std::string& a, const testzip::Layout& l) {
+                  testzip::put32(a, l.records[1] + 20, 5000000);
+                  testzip::put32(a, l.localHeaders[1] + 18, 5000000);
+                }},
+        Hostile{"c claims a's bytes", [](std::string& a, const testzip::Layout& l) {
+                  testzip::put32(a, l.records[2] + 42, static_cast<std::uint32_t>(l.localHeaders[0]));
+                }}));
 
 // The payload that the installer carries, extracted as step 11 of the install does it: the
 // sample payload's entries with the times of their NTFS field.

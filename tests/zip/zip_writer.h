@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,5 +47,38 @@ std::vector<std::uint8_t> ntfsExtra(std::uint64_t modified, std::uint64_t access
 
 // FILETIME ticks of a UTC date and time (no leap seconds, as FILETIME has none).
 std::uint64_t ticksOfUtc(int year, int month, int day, int hour, int minute, int second);
+
+// ---- Archives damaged by hand ----------------------------------------------------------------------
+
+// A file's bytes, and the bytes put into a file (a byte path, as writeArchive takes).
+std::string loadBytes(const std::string& path);
+bool saveBytes(const std::string& path, const std::string& bytes);
+
+// Where the parts of an archive that writeArchive made lie, so that a test can damage them.
+struct Layout {
+  std::size_t endRecord = 0;               // the end-of-central-directory record
+  std::vector<std::size_t> records;        // each central record, in the directory's order
+  std::vector<std::size_t> localHeaders;   // each entry's local header, in the same order
+};
+// False when the bytes do not end with a plain end record whose records can be walked.
+bool layoutOf(const std::string& archive, Layout& layout);
+
+// Damages the archive at `path` in place through its layout; false when it cannot be read, laid
+// out or written back.
+using Damage = std::function<void(std::string& archive, const Layout& layout)>;
+bool damageArchive(const std::string& path, const Damage& damage);
+
+// Little-endian fields written in place.
+void put16(std::string& bytes, std::size_t at, std::uint16_t value);
+void put32(std::string& bytes, std::size_t at, std::uint32_t value);
+
+// Sets both of the end record's entry counts (this disk's and the whole directory's).
+void setEntryCount(std::string& archive, std::uint16_t count);
+
+// The same entries in the zip64 form that some packers write for every archive: each local and
+// central header holds 0xFFFFFFFF for its sizes (and the central one for its offset) and carries
+// the true values in a zip64 extra field, and a zip64 end record with its locator comes before
+// an end record whose counts and directory fields are all ones. Empty when `archive` cannot be read.
+std::string asZip64(const std::string& archive);
 
 }  // namespace testzip
