@@ -71,7 +71,12 @@ if(CMAKE_CROSSCOMPILING)
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:unit_tests> -D "EMULATOR=${emulator}" -D PREFIX=unit32.
             -D OUT=${suites_list} -P ${CMAKE_SOURCE_DIR}/cmake/test_suites.cmake
     VERBATIM)
+  set(emulator_words "")
+  foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+    string(APPEND emulator_words " [=[${word}]=]")
+  endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/unit32_include.cmake
+    "set(unit32_emulator${emulator_words})\n"
     "if(EXISTS [=[${suites_list}]=])\n  include([=[${suites_list}]=])\nelse()\n"
     "  add_test(unit32.NOT_BUILT unit32.NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/unit32_include.cmake)

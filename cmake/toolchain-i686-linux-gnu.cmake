@@ -12,7 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR env ASAN_OPTIONS=detect_leaks=0 qemu-i386 -L /usr/i686-linux-gnu)
+# AddressSanitizer's quarantine of freed memory is held small: at its default it fills the emulated
+# 32-bit address space in the tests that make archives of tens of thousands of entries.
+set(CMAKE_CROSSCOMPILING_EMULATOR env ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 qemu-i386 -L /usr/i686-linux-gnu)
 # Line tables only: the emulated suite's reports need no more, and full debug information costs
 # about a quarter of its compile time.
 set(CMAKE_C_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
